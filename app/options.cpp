@@ -1,0 +1,165 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+const char* HelpText() {
+  return R"(Usage: game [options]
+
+Plays the story. Without --headless it opens a window (1920x1080 canvas, scaled to the window).
+
+  --content DIR        content folder (default: the demo content built with the game)
+  --data-dir DIR       persistent data folder (default: $XDG_DATA_HOME/last-year,
+                       else ~/.local/share/last-year)
+  --scene NAME         scene to start in: logo, title, loading or game (default: game)
+  --seed N             seed of the random source, so a run can be replayed
+  --set-pref KEY=VALUE set a preference before the run (repeatable); VALUE is stored as an
+                       integer when it parses as one, else as a string
+  --print-prefs        print every preference key and value as one JSON object and exit
+  --ads OUTCOME        what a rewarded video does: reward, skip, fail or none (default: reward)
+  --offline            report no internet connection
+  --verbose            also write the debug log to stderr
+
+Window:
+  --window WxH         window size in pixels (default: 1280x720)
+  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
+  --screenshot FILE    run --frames N frames, write the canvas to FILE as a PNG and exit
+  --frames N           frames to run before the screenshot (default: 60)
+
+Headless player:
+  --headless           run without a window at a fixed frame time, faster than real time,
+                       writing a transcript of JSON lines to stdout
+  --frame-time S       seconds per frame (default: 0.0166667)
+  --autoplay           tap whenever the story waits for a tap and press through panels
+  --choose POLICY      how panels are pressed: first, random, or K (the K-th button, from 0)
+  --skip               also press the skip button whenever it can be pressed
+  --max-frames N       stop after N frames
+  --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
+
+  --help               print this text
+)";
+}
+
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--skip") {
+      o.skip = true;
+    } else if (a == "--print-prefs") {
+      o.printPrefs = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--content") {
+      if (!value(o.content)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+      if (o.scene != "logo" && o.scene != "title" && o.scene != "loading" && o.scene != "game") {
+        error = "--scene must be logo, title, loading or game";
+        return std::nullopt;
+      }
+    } else if (a == "--choose") {
+      if (!value(o.choose)) return std::nullopt;
+      if (o.choose != "first" && o.choose != "random" && !(ParseInt(o.choose, n) && n >= 0)) {
+        error = "--choose must be first, random or a button number";
+        return std::nullopt;
+      }
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+      if (o.ads != "reward" && o.ads != "skip" && o.ads != "fail" && o.ads != "none") {
+        error = "--ads must be reward, skip, fail or none";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--seed needs a non-negative integer";
+        return std::nullopt;
+      }
+      o.seed = static_cast<unsigned long long>(n);
+      o.seedGiven = true;
+    } else if (a == "--max-frames" || a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 0) {
+        error = a + " needs a non-negative integer";
+        return std::nullopt;
+      }
+      (a == "--frames" ? o.frames : o.maxFrames) = n;
+    } else if (a == "--frame-time" || a == "--idle-seconds") {
+      double d = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseDouble(v, d) || d <= 0 || d > 3600) {
+        error = a + " needs a positive number of seconds";
+        return std::nullopt;
+      }
+      (a == "--frame-time" ? o.frameTime : o.idleSeconds) = d;
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      const auto x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
+          h < 90 || w > 16384 || h > 16384) {
+        error = "--window needs WIDTHxHEIGHT";
+        return std::nullopt;
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else if (a == "--set-pref") {
+      if (!value(v)) return std::nullopt;
+      const auto eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--set-pref needs KEY=VALUE";
+        return std::nullopt;
+      }
+      o.setPrefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else {
+      error = "unknown option " + a + " (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#include "app/scenes/game_layout.h"
+
+#include "runtime/object.h"
+
+namespace scenes {
+
+void BuildDialogueUi(rt::Object&) {}
+void BuildSettingsPanel(rt::Object&) {}
+
+}  // namespace scenes

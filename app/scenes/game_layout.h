@@ -1,0 +1,19 @@
+// The game scene's layout, built in parts from the bottom of the picture to the top.
+#pragma once
+
+namespace rt {
+class Object;
+}
+
+namespace scenes {
+
+// Background, dimmer, characters, object/SD/event pictures, curtain, weather.
+void BuildStageLayers(rt::Object& canvas);
+// Dialogue box, name tag, text, "next" marker, side buttons, top bar, date labels.
+void BuildDialogueUi(rt::Object& canvas);
+// Transition panels, white flash, objection banner: above the dialogue interface.
+void BuildStageOverlays(rt::Object& canvas);
+// The settings panel with its backdrop.
+void BuildSettingsPanel(rt::Object& canvas);
+
+}  // namespace scenes

@@ -1,0 +1,13 @@
+// The layouts of the four scenes, built in code: every object tree, template and layout
+// constant an editor would hold.
+#pragma once
+
+namespace rt {
+class Engine;
+}
+
+namespace scenes {
+
+void RegisterScenes(rt::Engine& engine);
+
+}  // namespace scenes

@@ -1,0 +1,207 @@
+#include "app/session.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/scenes/scenes.h"
+#include "runtime/ads.h"
+#include "runtime/clock.h"
+#include "runtime/engine.h"
+#include "runtime/headless/headless_platform.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "runtime/transcript.h"
+
+#ifdef GAME_HAVE_SDL
+#include "runtime/sdl/sdl_platform.h"
+#endif
+
+#ifndef GAME_CONTENT_DIR
+#define GAME_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+const char* DefaultContentDir() { return GAME_CONTENT_DIR; }
+
+namespace {
+
+constexpr const char* kAppFolder = "last-year";
+
+void PrintJsonLine(const rt::Json& j) {
+  const std::string s = j.dump(-1, ' ', false, rt::Json::error_handler_t::replace);
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+int SceneIndex(const std::string& name) {
+  if (name == "logo") return rt::kSceneLogo;
+  if (name == "title") return rt::kSceneTitle;
+  if (name == "loading") return rt::kSceneLoading;
+  return rt::kSceneGame;
+}
+
+int RunHeadless(const Options& o) {
+  rt::HeadlessPlatform platform;
+  rt::Engine engine(platform);
+  rt::Transcript::Instance().SetSink(PrintJsonLine);
+  if (!SetUpEngine(engine, o)) return 1;
+  if (o.printPrefs) return 0;
+
+  auto& autoplay = rt::Autoplay::Instance();
+  bool acted = false;
+  engine.inputHook = [&] { acted = autoplay.Act(engine.roots()) || acted; };
+
+  engine.LoadSceneNow(SceneIndex(o.scene));
+  const auto idleFrames = static_cast<long long>(o.idleSeconds / o.frameTime);
+  long long frame = 0, lastAct = 0;
+  std::string why;
+  for (;;) {
+    acted = false;
+    engine.Step(o.frameTime);
+    ++frame;
+    if (acted) lastAct = frame;
+    if (engine.quitRequested()) {
+      why = "quit";
+      break;
+    }
+    if (o.maxFrames > 0 && frame >= o.maxFrames) {
+      why = "max-frames";
+      break;
+    }
+    if (frame - lastAct >= idleFrames) {
+      why = "idle";
+      break;
+    }
+  }
+  rt::Report("end", rt::Json{{"why", why}, {"frames", frame}});
+  rt::Transcript::Instance().SetSink(nullptr);
+  return 0;
+}
+
+#ifdef GAME_HAVE_SDL
+int RunWindow(const Options& o) {
+  rt::sdl::SdlPlatform platform;
+  rt::sdl::WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.fullscreen = o.fullscreen;
+  wo.hidden = false;
+  if (!platform.Open(wo)) return 1;
+  rt::Engine engine(platform);
+  if (!SetUpEngine(engine, o)) return 1;
+  if (o.printPrefs) return 0;
+  auto& autoplay = rt::Autoplay::Instance();
+  engine.inputHook = [&] { autoplay.Act(engine.roots()); };
+  engine.LoadSceneNow(SceneIndex(o.scene));
+  const bool screenshot = !o.screenshot.empty();
+  long long frame = 0;
+  while (!engine.quitRequested()) {
+    if (!platform.PumpEvents(engine)) break;
+    // A screenshot run steps at the fixed frame time so the same frame count shows the same picture.
+    const double dt = screenshot ? o.frameTime : platform.FrameSeconds();
+    engine.Step(dt);
+    ++frame;
+    if (screenshot && frame >= o.frames) {
+      if (!platform.SaveScreenshot(o.screenshot)) {
+        std::fprintf(stderr, "game: cannot write %s\n", o.screenshot.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    if (o.maxFrames > 0 && frame >= o.maxFrames) break;
+  }
+  return 0;
+}
+#endif
+
+}  // namespace
+
+bool SetUpEngine(rt::Engine& engine, const Options& o) {
+  auto& log = rt::Log::Instance();
+  log.ClearSinks();
+  if (o.verbose || !o.headless) log.AddSink(rt::MakeStderrSink());
+  if (rt::Transcript::Instance().enabled())
+    log.AddSink(rt::MakeCallbackSink([](std::string_view line) {
+      rt::Report("log", rt::Json{{"text", std::string(line)}});
+    }));
+
+  const fs::path content = o.content.empty() ? fs::path(DefaultContentDir()) : fs::path(o.content);
+  if (!rt::Files::DirectoryExists(content)) {
+    std::fprintf(stderr, "game: no content folder at %s\n", content.string().c_str());
+    return false;
+  }
+  engine.assets().SetRoot(content);
+  engine.files().SetResourceDir(content / "Resources");
+
+  const fs::path data = o.dataDir.empty() ? rt::Files::DefaultDataDir(kAppFolder) : fs::path(o.dataDir);
+  if (!rt::Files::CreateDirectory(data)) {
+    std::fprintf(stderr, "game: cannot create the data folder %s\n", data.string().c_str());
+    return false;
+  }
+  engine.files().SetDataDir(data);
+  log.AddSink(rt::MakeFileSink((data / "debug.log").string()));
+
+  if (!engine.prefs().Open((data / "prefs.sqlite3").string())) {
+    std::fprintf(stderr, "game: cannot open the preferences in %s\n", data.string().c_str());
+    return false;
+  }
+  for (const auto& [key, value] : o.setPrefs) {
+    int n = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (!value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size())
+      engine.prefs().SetInt(key, n);
+    else
+      engine.prefs().SetString(key, value);
+  }
+  if (o.printPrefs) {
+    rt::Json j = rt::Json::object();
+    for (const auto& [k, v] : engine.prefs().all()) {
+      if (auto* i = std::get_if<int>(&v)) j[k] = *i;
+      else j[k] = std::get<std::string>(v);
+    }
+    PrintJsonLine(j);
+    return true;
+  }
+
+  rt::Random::Instance().Seed(o.seedGiven ? o.seed : 0x5EED);
+  auto& ads = rt::SimulatedAds::Instance();
+  ads.Reset();
+  rt::ParseAdOutcome(o.ads, ads.outcome);
+  engine.platform().internetReachable = !o.offline;
+
+  auto& autoplay = rt::Autoplay::Instance();
+  autoplay.Reset();
+  autoplay.enabled = o.autoplay;
+  if (o.choose == "first") {
+    autoplay.policy = rt::Autoplay::Policy::First;
+  } else if (o.choose == "random") {
+    autoplay.policy = rt::Autoplay::Policy::Random;
+  } else {
+    autoplay.policy = rt::Autoplay::Policy::Index;
+    autoplay.index = std::stoi(o.choose);
+  }
+  if (o.autoplay) autoplay.roles.push_back("next-day");
+  if (o.autoplay && o.skip) autoplay.roles.push_back("skip");
+
+  scenes::RegisterScenes(engine);
+  return true;
+}
+
+int RunSession(const Options& o) {
+  if (o.headless) return RunHeadless(o);
+#ifdef GAME_HAVE_SDL
+  return RunWindow(o);
+#else
+  std::fprintf(stderr, "game: built without the window backend; use --headless\n");
+  return 1;
+#endif
+}
+
+}  // namespace app

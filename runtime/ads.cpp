@@ -1,0 +1,124 @@
+#include "runtime/ads.h"
+
+#include <algorithm>
+
+namespace rt {
+
+bool ParseAdOutcome(const std::string& s, AdOutcome& out) {
+  if (s == "reward") out = AdOutcome::Reward;
+  else if (s == "skip") out = AdOutcome::Skip;
+  else if (s == "fail") out = AdOutcome::FailToShow;
+  else if (s == "none") out = AdOutcome::NoFill;
+  else return false;
+  return true;
+}
+
+SimulatedAds& SimulatedAds::Instance() {
+  static SimulatedAds s;
+  return s;
+}
+
+RewardedAd::RewardedAd(std::string unitId) : unitId_(std::move(unitId)) {
+  SimulatedAds::Instance().ads_.push_back(this);
+}
+
+RewardedAd::~RewardedAd() {
+  auto& v = SimulatedAds::Instance().ads_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void RewardedAd::LoadAd() {
+  if (loaded_ || loading_) return;
+  loading_ = true;
+  framesToLoad_ = SimulatedAds::Instance().loadFrames;
+}
+
+void RewardedAd::Show() {
+  if (!loaded_ || showing_) return;
+  showing_ = true;
+  showStep_ = 0;
+}
+
+void RerollAds::AddListener(RerollAdListener* l) {
+  if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+void RerollAds::RemoveListener(RerollAdListener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+void RerollAds::Initialize(const std::string&, bool) {
+  initialized_ = true;
+  ready_ = false;
+  framesToReady_ = SimulatedAds::Instance().loadFrames;
+}
+bool RerollAds::IsReady() const { return ready_; }
+bool RerollAds::IsReady(const std::string& placement) const { return ready_ && placement == "rewardedVideo"; }
+void RerollAds::Show(const std::string& placement) {
+  if (!IsReady(placement) || !showing_.empty()) return;
+  showing_ = placement;
+  showStep_ = 0;
+  ready_ = false;
+}
+
+void SimulatedAds::Reset() {
+  outcome = AdOutcome::Reward;
+  loadFrames = 30;
+  reroll_ = RerollAds();
+}
+
+void SimulatedAds::Tick() {
+  const bool fills = outcome != AdOutcome::NoFill;
+  // A notification handler may destroy or create ad objects; walk a copy and re-check.
+  auto ads = ads_;
+  for (RewardedAd* ad : ads) {
+    if (std::find(ads_.begin(), ads_.end(), ad) == ads_.end()) continue;
+    if (ad->loading_ && fills && --ad->framesToLoad_ <= 0) {
+      ad->loading_ = false;
+      ad->loaded_ = true;
+    }
+    if (!ad->showing_) continue;
+    // One notification per frame, as a video takes time to open and to close.
+    const int step = ad->showStep_++;
+    auto fire = [&](std::function<void()>& fn) {
+      if (fn) {
+        auto copy = fn;
+        copy();
+      }
+    };
+    if (outcome == AdOutcome::FailToShow) {
+      ad->showing_ = false;
+      ad->loaded_ = false;
+      fire(ad->OnAdFailedToShow);
+    } else if (step == 0) {
+      fire(ad->OnAdOpening);
+    } else if (step == 1 && outcome == AdOutcome::Reward) {
+      fire(ad->OnUserEarnedReward);
+    } else if (step >= 1) {
+      ad->showing_ = false;
+      ad->loaded_ = false;
+      fire(ad->OnAdClosed);
+    }
+  }
+
+  auto& r = reroll_;
+  if (r.initialized_ && !r.ready_ && r.showing_.empty() && fills && r.framesToReady_ > 0 && --r.framesToReady_ == 0) {
+    r.ready_ = true;
+    for (auto* l : std::vector<RerollAdListener*>(r.listeners_)) l->OnAdsReady("rewardedVideo");
+  }
+  if (!r.showing_.empty()) {
+    const std::string placement = r.showing_;
+    const int step = r.showStep_++;
+    auto listeners = r.listeners_;
+    if (step == 0) {
+      for (auto* l : listeners) l->OnAdsStart(placement);
+    } else {
+      r.showing_.clear();
+      const ShowResult result = outcome == AdOutcome::Reward ? ShowResult::Finished
+                                : outcome == AdOutcome::Skip ? ShowResult::Skipped
+                                                             : ShowResult::Failed;
+      r.framesToReady_ = loadFrames;  // the next video loads again
+      for (auto* l : listeners) l->OnAdsFinish(placement, result);
+    }
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,124 @@
+// Assets by address. An address such as "Assets/Scenario/Jiyoo/JY_ep1.json" names a file under
+// the content root; one that would leave the root is refused with a log line. Loads are
+// asynchronous: a handle completes on the game thread, at the start of a later frame, and a
+// routine awaits it with `co_await handle`. The payload lives while a handle or a user holds
+// it; owners release their handles when they replace or remove what they show.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/assets_types.h"
+#include "runtime/routine.h"
+
+namespace rt {
+
+class Platform;
+
+namespace detail {
+struct AssetState {
+  enum class Kind { Text, Picture, Audio, Label } kind;
+  std::string address;
+  bool done = false;
+  bool ok = false;
+  std::string error;
+  TextAsset text;
+  Picture picture;
+  AudioClip audio;
+  std::vector<Picture> pictures;
+  std::vector<std::string> addresses;  // of a label
+  std::filesystem::path path;
+};
+}  // namespace detail
+
+template <class T>
+class AssetHandle {
+ public:
+  AssetHandle() = default;
+  explicit AssetHandle(std::shared_ptr<detail::AssetState> s) : s_(std::move(s)) {}
+  bool valid() const { return static_cast<bool>(s_); }
+  bool IsDone() const { return !s_ || s_->done; }
+  // Done and loaded.
+  bool Succeeded() const { return s_ && s_->done && s_->ok; }
+  const std::string& error() const;
+  const std::string& address() const;
+  T Result() const;
+  void Release() { s_.reset(); }
+  auto operator co_await() const {
+    auto s = s_;
+    return WaitUntil([s] { return !s || s->done; });
+  }
+
+ private:
+  std::shared_ptr<detail::AssetState> s_;
+};
+
+class Assets {
+ public:
+  Assets();
+  ~Assets();
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+
+  void SetRoot(const std::filesystem::path& root);
+  const std::filesystem::path& root() const { return root_; }
+  void SetPlatform(Platform* p);
+
+  AssetHandle<TextAsset> LoadText(const std::string& address);
+  AssetHandle<Picture> LoadPicture(const std::string& address);
+  AssetHandle<AudioClip> LoadAudio(const std::string& address);
+  // Every picture filed under a label in the content's "labels.json", in its listed order.
+  AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label);
+
+  // The file an address names, confined to the root; false (and a log line) when refused.
+  bool Resolve(const std::string& address, std::filesystem::path& out) const;
+  // True when the address resolves to an existing file (no log line when it does not).
+  bool Exists(const std::string& address) const;
+  // Synchronous read of a text file under the root, for start-up data and tools.
+  bool ReadTextNow(const std::string& address, std::string& out) const;
+
+  // Completes finished loads; the engine calls it at the start of every frame.
+  void Update();
+  std::size_t pendingCount() const;
+
+ private:
+  struct Impl;
+  std::shared_ptr<detail::AssetState> Begin(detail::AssetState::Kind kind, const std::string& address);
+  std::filesystem::path root_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Lexical test of an address: relative, no "..", no NUL, no backslash, no drive letter.
+bool IsSafeRelativePath(const std::string& address);
+
+template <class T>
+const std::string& AssetHandle<T>::error() const {
+  static const std::string none;
+  return s_ ? s_->error : none;
+}
+template <class T>
+const std::string& AssetHandle<T>::address() const {
+  static const std::string none;
+  return s_ ? s_->address : none;
+}
+
+template <>
+inline TextAsset AssetHandle<TextAsset>::Result() const {
+  return Succeeded() ? s_->text : nullptr;
+}
+template <>
+inline Picture AssetHandle<Picture>::Result() const {
+  return Succeeded() ? s_->picture : nullptr;
+}
+template <>
+inline AudioClip AssetHandle<AudioClip>::Result() const {
+  return Succeeded() ? s_->audio : nullptr;
+}
+template <>
+inline std::vector<Picture> AssetHandle<std::vector<Picture>>::Result() const {
+  return Succeeded() ? s_->pictures : std::vector<Picture>{};
+}
+
+}  // namespace rt

@@ -1,0 +1,71 @@
+#include "runtime/draw_list.h"
+
+#include <algorithm>
+
+#include "runtime/components.h"
+
+namespace rt {
+
+namespace {
+
+Rect FitAspect(const Rect& r, const PictureData& p) {
+  if (p.width <= 0 || p.height <= 0 || r.w <= 0 || r.h <= 0) return r;
+  const float scale = std::min(r.w / static_cast<float>(p.width), r.h / static_cast<float>(p.height));
+  const float w = static_cast<float>(p.width) * scale, h = static_cast<float>(p.height) * scale;
+  return Rect{r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
+void Walk(const Object& o, float cx, float cy, float alpha, DrawList& out) {
+  if (!o.activeSelf()) return;
+  const float x = cx + o.position.x, y = cy + o.position.y;
+  for (std::size_t i = 0; i < o.componentCount(); ++i)
+    if (auto* g = dynamic_cast<const FadeGroup*>(o.component(i))) alpha *= g->alpha;
+  if (alpha <= 0) return;  // nothing below a transparent group can show
+  const Rect rect{x - o.size.x / 2, y - o.size.y / 2, o.size.x, o.size.y};
+  for (std::size_t i = 0; i < o.componentCount(); ++i) {
+    const Component* c = o.component(i);
+    if (auto* img = dynamic_cast<const Image*>(c)) {
+      if (!img->enabled) continue;
+      Color col = img->color;
+      col.a *= alpha;
+      if (col.a <= 0) continue;
+      DrawItem d;
+      d.kind = DrawItem::Kind::Picture;
+      d.picture = img->picture.get();
+      d.rect = img->preserveAspect && img->picture ? FitAspect(rect, *img->picture) : rect;
+      d.color = col;
+      d.object = &o;
+      out.items.push_back(d);
+    } else if (auto* t = dynamic_cast<const Text*>(c)) {
+      if (!t->enabled || t->text.empty()) continue;
+      Color col = t->color;
+      col.a *= alpha;
+      DrawItem d;
+      d.kind = DrawItem::Kind::Text;
+      d.text = t;
+      d.rect = rect;
+      d.color = col;
+      d.object = &o;
+      out.items.push_back(d);
+    } else if (auto* w = dynamic_cast<const WeatherEffect*>(c)) {
+      DrawItem d;
+      d.kind = DrawItem::Kind::Weather;
+      d.weather = w;
+      d.rect = Rect{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth, kCanvasHeight};
+      d.color = w->tint;
+      d.color.a *= alpha;
+      d.object = &o;
+      out.items.push_back(d);
+    }
+  }
+  for (auto& ch : o.children()) Walk(*ch, x, y, alpha, out);
+}
+
+}  // namespace
+
+void BuildDrawList(const std::vector<Object*>& roots, DrawList& out) {
+  for (const Object* r : roots)
+    if (r) Walk(*r, 0, 0, 1, out);
+}
+
+}  // namespace rt

@@ -1,0 +1,328 @@
+#include "runtime/engine.h"
+
+#include "runtime/ads.h"
+#include "runtime/clock.h"
+#include "runtime/components.h"
+#include "runtime/log.h"
+
+namespace rt {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Scene::Scene(int buildIndex, std::string name)
+    : buildIndex_(buildIndex), name_(std::move(name)), root_(std::make_unique<Object>("SceneRoot:" + name_)) {}
+
+Scene::~Scene() = default;
+
+Object* Scene::Find(std::string_view n) {
+  for (auto& c : root_->children())
+    if (Object* f = c->Find(n)) return f;
+  return nullptr;
+}
+
+Engine::Engine(Platform& platform) : platform_(platform), previous_(g_current) {
+  g_current = this;
+  Clock::Instance().Reset();
+  persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
+  persistent_->root().MarkSceneRoot(true);
+  assets_.SetPlatform(&platform_);
+  SetFontMetrics(&platform_.fontMetrics());
+}
+
+Engine::~Engine() {
+  // Routines go first: their frames may hold references into the scenes.
+  scheduler_.StopAll();
+  UnloadActive();
+  if (persistent_) {
+    ForEachBehaviour(persistent_->root(), [](Behaviour& b) { b.OnDestroy(); });
+    scheduler_.StopAll();
+    persistent_.reset();
+  }
+  pending_ = Pending{};
+  SetFontMetrics(nullptr);
+  g_current = previous_;
+}
+
+template <class F>
+void Engine::ForEachBehaviour(Object& o, F&& fn) {
+  for (std::size_t i = 0; i < o.componentCount(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(o.component(i))) fn(*b);
+  for (std::size_t i = 0; i < o.childCount(); ++i) ForEachBehaviour(*o.child(i), fn);
+}
+
+void Engine::RegisterBehaviour(Behaviour& b) {
+  behaviours_.emplace_back(b.object().ref(), &b);
+  awakeQueue_.emplace_back(b.object().ref(), &b);
+  if (building_ == 0 && b.object().live()) FlushAwake();
+}
+
+void Engine::EnterLiveTree(Object&) {
+  if (building_ == 0) FlushAwake();
+}
+
+void Engine::FlushAwake() {
+  // Awake may add components; take the queue in turns until it stays empty.
+  while (!awakeQueue_.empty()) {
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    std::vector<std::pair<ObjectRef, Behaviour*>> notLive;
+    for (auto& [ref, b] : queue) {
+      if (!ref || b->awoken_) continue;
+      if (!ref->live()) {
+        notLive.emplace_back(ref, b);
+        continue;
+      }
+      b->awoken_ = true;
+      b->Awake();
+    }
+    for (auto& e : notLive) awakeQueue_.push_back(e);
+    if (!notLive.empty() && notLive.size() == awakeQueue_.size()) break;
+  }
+}
+
+void Engine::RegisterScene(int index, std::string name, SceneBuilder build) {
+  sceneTable_[index] = SceneEntry{std::move(name), std::move(build)};
+}
+
+std::unique_ptr<Scene> Engine::Build(int index) {
+  auto it = sceneTable_.find(index);
+  if (it == sceneTable_.end()) {
+    Debug("no scene with build index " + std::to_string(index));
+    return nullptr;
+  }
+  auto s = std::make_unique<Scene>(index, it->second.name);
+  ++building_;
+  if (it->second.build) it->second.build(*s);
+  --building_;
+  return s;
+}
+
+void Engine::UnloadActive() {
+  if (!active_) return;
+  Object& root = active_->root();
+  ForEachBehaviour(root, [](Behaviour& b) { b.OnDestroy(); });
+  auto old = std::move(active_);
+  old.reset();
+  scheduler_.Sweep();
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> s) {
+  UnloadActive();
+  active_ = std::move(s);
+  active_->root().MarkSceneRoot(true);
+  FlushAwake();
+}
+
+void Engine::LoadSceneNow(int index) {
+  if (auto s = Build(index)) ActivateScene(std::move(s));
+}
+
+void Engine::LoadScene(int index) {
+  pending_ = Pending{};
+  pending_.index = index;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int index) {
+  pending_ = Pending{};
+  pending_.index = index;
+  pending_.op = std::make_shared<AsyncOperation>();
+  return pending_.op;
+}
+
+void Engine::DontDestroyOnLoad(Object& o) {
+  if (!o.parent() || !o.parent()->isSceneRoot() || o.parent() == &persistent_->root()) return;
+  o.SetParent(persistent_->root());
+}
+
+std::vector<Object*> Engine::roots() {
+  std::vector<Object*> r;
+  if (active_) r.push_back(&active_->root());
+  r.push_back(&persistent_->root());
+  return r;
+}
+
+Object* Engine::Find(std::string_view name) {
+  if (active_)
+    if (Object* o = active_->Find(name)) return o;
+  return persistent_->Find(name);
+}
+
+Component* Engine::FindComponent(std::type_index type, const std::function<Component*(Object&)>& get) {
+  for (Scene* s : {active_.get(), persistent_.get()}) {
+    if (!s) continue;
+    auto& cache = s->instanceCache();
+    if (auto it = cache.find(type); it != cache.end()) {
+      if (it->second.first && !it->second.first->pendingDestroy()) return it->second.second;
+      cache.erase(it);
+    }
+    std::function<Component*(Object&)> walk = [&](Object& o) -> Component* {
+      if (!o.pendingDestroy())
+        if (Component* c = get(o)) return c;
+      for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (Component* c = walk(*o.child(i))) return c;
+      return nullptr;
+    };
+    for (std::size_t i = 0; i < s->root().childCount(); ++i) {
+      if (Component* c = walk(*s->root().child(i))) {
+        cache[type] = {c->object().ref(), c};
+        return c;
+      }
+    }
+  }
+  return nullptr;
+}
+
+Object& Engine::Instantiate(const Object& tmpl, Object& parent) {
+  ++building_;
+  Object& copy = parent.Adopt(CopyTree(tmpl));
+  --building_;
+  if (copy.live()) FlushAwake();
+  return copy;
+}
+
+void Engine::Destroy(Object& o) {
+  if (o.isSceneRoot() || o.pendingDestroy()) return;
+  std::function<void(Object&)> mark = [&](Object& x) {
+    x.pendingDestroy_ = true;
+    for (std::size_t i = 0; i < x.childCount(); ++i) mark(*x.child(i));
+  };
+  mark(o);
+  destroyQueue_.push_back(o.ref());
+}
+
+void Engine::ProcessDestroy() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : queue) {
+      Object* o = ref.get();
+      if (!o) continue;  // an ancestor went first
+      std::vector<Object*> subtree;
+      std::function<void(Object&)> collect = [&](Object& x) {
+        subtree.push_back(&x);
+        for (std::size_t i = 0; i < x.childCount(); ++i) collect(*x.child(i));
+      };
+      collect(*o);
+      for (Object* x : subtree) scheduler_.StopAllOwnedBy(*x);
+      for (Object* x : subtree) ForEachBehaviour(*x, [](Behaviour& b) {
+          b.OnDestroy();
+        });
+      if (Object* again = ref.get()) {
+        if (again->parent()) again->DetachFromParent().reset();
+      }
+    }
+  }
+  scheduler_.Sweep();
+}
+
+void Engine::ArrangeLayouts() {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    if (!o.activeSelf()) return;
+    if (auto* g = o.Get<GridLayout>()) g->Arrange();
+    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+  };
+  for (Object* r : roots()) walk(*r);
+}
+
+const DrawList& Engine::BuildDrawListNow() {
+  ArrangeLayouts();
+  drawList_.Clear();
+  BuildDrawList(roots(), drawList_);
+  return drawList_;
+}
+
+void Engine::NotifyPause(bool paused) {
+  std::vector<std::pair<ObjectRef, Behaviour*>> list = behaviours_;
+  for (auto& [ref, b] : list)
+    if (ref && ref->live()) b->OnApplicationPause(paused);
+}
+
+void Engine::NotifyQuit() {
+  std::vector<std::pair<ObjectRef, Behaviour*>> list = behaviours_;
+  for (auto& [ref, b] : list)
+    if (ref && ref->live()) b->OnApplicationQuit();
+  quitRequested_ = true;
+}
+
+void Engine::Step(double dt) {
+  Clock& clock = Clock::Instance();
+  clock.BeginFrame(dt);
+
+  // 1. Input.
+  platform_.Tick(dt);
+  SimulatedAds::Instance().Tick();
+  assets_.Update();
+  if (input_.hasQueuedEvents()) ArrangeLayouts();
+  input_.Dispatch(roots());
+  if (inputHook) inputHook();
+
+  // 2. Routines.
+  scheduler_.ResumePhase(dt);
+
+  // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
+  const std::size_t n = behaviours_.size();
+  auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
+    return e.first && e.second->enabled && e.second->awoken_ && !e.first->pendingDestroy() &&
+           e.first->live() && e.first->activeInHierarchy();
+  };
+  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    auto e = behaviours_[i];
+    if (runnable(e) && !e.second->started_) {
+      e.second->started_ = true;
+      e.second->Start();
+    }
+  }
+  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    auto e = behaviours_[i];
+    if (runnable(e) && e.second->started_) e.second->Update();
+  }
+
+  // 4. End of frame.
+  clock.SetEndPhase(true);
+  scheduler_.EndOfFramePhase();
+
+  // 5. Destruction, then the scene change.
+  ProcessDestroy();
+  if (pending_.index >= 0) {
+    if (!pending_.op) {
+      const int index = pending_.index;
+      pending_ = Pending{};
+      LoadSceneNow(index);
+    } else {
+      if (!pending_.staged) {
+        pending_.staged = Build(pending_.index);
+        if (!pending_.staged) {
+          pending_.op->isDone = true;
+          pending_ = Pending{};
+        } else {
+          pending_.op->progress = 0.9f;
+        }
+      }
+      if (pending_.op && pending_.op->allowSceneActivation) {
+        auto op = pending_.op;
+        auto staged = std::move(pending_.staged);
+        pending_ = Pending{};
+        ActivateScene(std::move(staged));
+        op->progress = 1;
+        op->isDone = true;
+      }
+    }
+  }
+  // Forget behaviours of destroyed objects.
+  std::erase_if(behaviours_, [](const auto& e) { return !e.first; });
+  input_.EndFrame();
+  clock.SetEndPhase(false);
+
+  // 6. Render.
+  if (platform_.wantsDrawList()) {
+    BuildDrawListNow();
+    platform_.Render(drawList_);
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,155 @@
+// The engine: the runtime's services and the frame loop.
+//
+// The order of one frame is fixed:
+//   1. input: the backend's tick, ad notifications, pointer and back-key events, the headless
+//      player's presses; finished asset loads complete here too
+//   2. routines whose wait is over resume, in the order they were started
+//   3. behaviours: Start for the newly live, then Update for all, in creation order
+//   4. routines waiting for the end of the frame resume
+//   5. deferred destruction, then a pending scene change
+//   6. render (only when the backend draws)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "runtime/assets.h"
+#include "runtime/draw_list.h"
+#include "runtime/files.h"
+#include "runtime/input.h"
+#include "runtime/log.h"
+#include "runtime/platform.h"
+#include "runtime/prefs.h"
+#include "runtime/routine.h"
+#include "runtime/scene.h"
+
+namespace rt {
+
+class Engine {
+ public:
+  explicit Engine(Platform& platform);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Platform& platform() { return platform_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Assets& assets() { return assets_; }
+  Prefs& prefs() { return prefs_; }
+  Files& files() { return files_; }
+  Input& input() { return input_; }
+
+  // Scenes by build index. A load takes effect at the end of the current frame.
+  using SceneBuilder = std::function<void(Scene&)>;
+  void RegisterScene(int index, std::string name, SceneBuilder build);
+  void LoadScene(int index);
+  // Builds the scene in the background of the current one; it becomes active at the end of the
+  // first frame in which it is built and allowSceneActivation is set.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+  // Builds and activates a scene at once; for start-up and tests, outside of a frame.
+  void LoadSceneNow(int index);
+  Scene* activeScene() { return active_.get(); }
+  Scene& persistentScene() { return *persistent_; }
+  // Moves a top-level object into the scene that survives scene changes.
+  void DontDestroyOnLoad(Object& o);
+  // The roots the frame walks: the active scene, then the persistent one.
+  std::vector<Object*> roots();
+
+  // Finds by name over the active scene, then the persistent one.
+  Object* Find(std::string_view name);
+  // A copy of a template tree, placed at the end of `parent`'s children.
+  Object& Instantiate(const Object& tmpl, Object& parent);
+  // Destroyed at the end of the frame, with its subtree; its routines stop then.
+  void Destroy(Object& o);
+
+  // Finds the first component of type T in the active or persistent scene, or creates a
+  // top-level object named `objectName` carrying a new one.
+  template <class T>
+  T& GetInstance(const char* objectName);
+
+  // App lifecycle, sent by the backend.
+  void NotifyPause(bool paused);
+  void NotifyQuit();
+  // Asks the main loop to stop after this frame.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Runs one frame of `dt` seconds.
+  void Step(double dt);
+  // Called in the input phase, after the backend's events (the headless player's presses).
+  std::function<void()> inputHook;
+
+  const DrawList& drawList() const { return drawList_; }
+  // Fills the draw list now, whether or not the backend draws (tests, screenshots).
+  const DrawList& BuildDrawListNow();
+
+  void RegisterBehaviour(Behaviour& b);
+  void EnterLiveTree(Object& o);
+
+ private:
+  template <class F>
+  void ForEachBehaviour(Object& o, F&& fn);
+  void FlushAwake();
+  void ProcessDestroy();
+  void ActivateScene(std::unique_ptr<Scene> s);
+  void UnloadActive();
+  std::unique_ptr<Scene> Build(int index);
+  void ArrangeLayouts();
+  Component* FindComponent(std::type_index type, const std::function<Component*(Object&)>& get);
+
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder build;
+  };
+  struct Pending {
+    int index = -1;
+    std::shared_ptr<AsyncOperation> op;
+    std::unique_ptr<Scene> staged;
+  };
+
+  Platform& platform_;
+  Scheduler scheduler_;
+  Assets assets_;
+  Prefs prefs_;
+  Files files_;
+  Input input_;
+  std::map<int, SceneEntry> sceneTable_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  Pending pending_;
+  std::vector<std::pair<ObjectRef, Behaviour*>> behaviours_;
+  std::vector<std::pair<ObjectRef, Behaviour*>> awakeQueue_;
+  std::vector<ObjectRef> destroyQueue_;
+  int building_ = 0;
+  bool quitRequested_ = false;
+  DrawList drawList_;
+  Engine* previous_ = nullptr;
+};
+
+template <class T>
+T& Engine::GetInstance(const char* objectName) {
+  Component* c = FindComponent(std::type_index(typeid(T)), [](Object& o) -> Component* { return o.Get<T>(); });
+  if (c) return static_cast<T&>(*c);
+  Object& o = active_ ? active_->CreateObject(objectName) : persistent_->CreateObject(objectName);
+  T& t = o.Add<T>();
+  if (active_) active_->instanceCache()[std::type_index(typeid(T))] = {o.ref(), &t};
+  return t;
+}
+
+// Game code's shorthands.
+inline Engine& E() { return Engine::Current(); }
+template <class T>
+T& GetInstance(const char* objectName) {
+  return Engine::Current().GetInstance<T>(objectName);
+}
+inline Object* FindObject(std::string_view name) { return Engine::Current().Find(name); }
+inline void Destroy(Object& o) { Engine::Current().Destroy(o); }
+inline Prefs& PlayerPrefs() { return Engine::Current().prefs(); }
+
+}  // namespace rt

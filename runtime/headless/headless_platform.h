@@ -1,0 +1,45 @@
+// The test backend: no window, no sound card, a fixed frame time and no waiting on the wall
+// clock. Audio channels play on the frame clock for the length of their clip, pictures are
+// measured but not decoded, and video plays as a clock over the clip's length.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "runtime/platform.h"
+
+namespace rt {
+
+class HeadlessAudioChannel;
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+  const char* name() const override { return "headless"; }
+
+  const FontMetrics& fontMetrics() const override { return metrics_; }
+  std::unique_ptr<AudioChannel> CreateAudioChannel() override;
+  std::unique_ptr<VideoDecoder> CreateVideoDecoder() override;
+  bool DecodePicture(const std::string& path, PictureData& out, std::string& error) override;
+  bool DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) override;
+  bool decodesOnWorkerThreads() const override { return false; }
+
+  void Tick(double dt) override;
+  void Render(const DrawList& list) override { lastList = list; }
+  bool wantsDrawList() const override { return captureDrawList; }
+
+  // Tests that check what would be drawn turn this on.
+  bool captureDrawList = false;
+  DrawList lastList;
+
+ private:
+  friend class HeadlessAudioChannel;
+  FixedFontMetrics metrics_;
+  std::vector<HeadlessAudioChannel*> channels_;
+};
+
+// Seconds of a media file, read from its container; a negative value when it cannot be read.
+double ProbeMediaDuration(const std::string& path);
+
+}  // namespace rt

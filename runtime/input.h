@@ -1,0 +1,49 @@
+// Pointer and back-key input. The backend queues events; the engine delivers them in the input
+// phase of the frame: a press goes to the topmost pointer target under it, and a release over
+// the same pressable button clicks it.
+#pragma once
+
+#include <vector>
+
+#include "runtime/math.h"
+#include "runtime/object.h"
+
+namespace rt {
+
+class Button;
+class Slider;
+
+struct PointerEvent {
+  enum class Kind { Down, Move, Up } kind;
+  Vec2 position;  // canvas coordinates, origin at the centre, y up
+};
+
+class Input {
+ public:
+  void Push(const PointerEvent& e) { queue_.push_back(e); }
+  void PushBackKey() { backQueued_ = true; }
+
+  // True during the frame in which the back key was pressed.
+  bool backKeyDown() const { return backDown_; }
+  bool pointerDown() const { return down_; }
+  Vec2 pointer() const { return pointer_; }
+
+  // Delivers the queued events against the given roots (drawn in order, later on top).
+  void Dispatch(const std::vector<Object*>& roots);
+  void EndFrame() { backDown_ = false; }
+  bool hasQueuedEvents() const { return !queue_.empty() || backQueued_; }
+
+  // The topmost pointer target under a point: a button, a slider or a blocking picture.
+  static Object* HitTest(const std::vector<Object*>& roots, Vec2 p);
+
+ private:
+  std::vector<PointerEvent> queue_;
+  bool backQueued_ = false;
+  bool backDown_ = false;
+  bool down_ = false;
+  Vec2 pointer_;
+  ObjectRef pressed_;
+  ObjectRef dragging_;
+};
+
+}  // namespace rt

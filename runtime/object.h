@@ -1,0 +1,210 @@
+// Scene objects: a name, an active flag, ordered children, a local position and size, and
+// typed components. Objects live in a scene tree or in a template tree (not live); templates
+// are instantiated as deep copies. Destruction is deferred to the end of the frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "runtime/math.h"
+
+namespace rt {
+
+class Object;
+class Scene;
+
+// A weak, generation-checked reference to an object. It turns null once the object has been
+// destroyed, so a routine that holds an object it did not create sees it gone.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  explicit ObjectRef(const Object* o);
+  Object* get() const;
+  Object* operator->() const { return get(); }
+  Object& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjectRef& o) const { return slot_ == o.slot_ && gen_ == o.gen_; }
+
+ private:
+  std::uint32_t slot_ = 0;
+  std::uint32_t gen_ = 0;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Object& object() const { return *object_; }
+  // The copy made when a template is instantiated; null means "not copied".
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+ protected:
+  Component() = default;
+  Component(const Component&) : object_(nullptr) {}
+  Component& operator=(const Component&) { return *this; }
+
+ private:
+  friend class Object;
+  Object* object_ = nullptr;
+};
+
+// The usual base of a data component: its copy is a member-wise copy.
+template <class T>
+class CopyableComponent : public Component {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+// Script components: managers and controllers. Hooks follow the life of the object.
+class Behaviour : public Component {
+ public:
+  bool enabled = true;
+
+  // After the object's layout is complete (end of a scene build, a template copy, or at once).
+  virtual void Awake() {}
+  // Before the first Update, in the behaviours phase of the frame.
+  virtual void Start() {}
+  virtual void Update() {}
+  // When the object is destroyed; its routines have already been stopped.
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Managers are not part of templates unless they say so.
+  std::unique_ptr<Component> Clone() const override { return nullptr; }
+
+  bool started() const { return started_; }
+
+ private:
+  friend class Engine;
+  friend class Object;
+  bool awoken_ = false;
+  bool started_ = false;
+};
+
+class Object {
+ public:
+  explicit Object(std::string name = "GameObject");
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  std::string name;
+  Vec3 position;           // local, from the parent's centre, y up
+  Vec2 size{100, 100};     // width, height
+
+  bool activeSelf() const { return active_; }
+  void SetActive(bool on) { active_ = on; }
+  // Active and every ancestor active.
+  bool activeInHierarchy() const;
+
+  Object* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  Object* child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+
+  // New child at the end of the child list.
+  Object& AddChild(std::string childName);
+  // Takes ownership of a detached tree as the last child.
+  Object& Adopt(std::unique_ptr<Object> child);
+  // Moves this object under another parent (at the end of its children).
+  void SetParent(Object& newParent);
+  // Index among the parent's children; -1 for a root.
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->childCount() : 0) - 1); }
+
+  // Depth-first in child order, this object included; first match.
+  Object* Find(std::string_view n);
+  // A direct or deeper child by path "a/b/c".
+  Object* FindPath(std::string_view path);
+
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    AttachComponent(std::move(c), std::type_index(typeid(T)));
+    return ref;
+  }
+  template <class T>
+  T* Get() const {
+    for (auto& e : components_)
+      if (auto* p = dynamic_cast<T*>(e.component.get())) return p;
+    return nullptr;
+  }
+  template <class T>
+  T* GetInChildren() {
+    if (auto* p = Get<T>()) return p;
+    for (auto& c : children_)
+      if (auto* p = c->GetInChildren<T>()) return p;
+    return nullptr;
+  }
+  template <class T>
+  T& GetOrAdd() {
+    if (auto* p = Get<T>()) return *p;
+    return Add<T>();
+  }
+  std::size_t componentCount() const { return components_.size(); }
+  Component* component(std::size_t i) const { return components_[i].component.get(); }
+
+  // The canvas rectangle of this object, from the positions of it and its ancestors.
+  Vec2 WorldCenter() const;
+  Rect WorldRect() const;
+
+  // In the tree of a live scene (not a template, not an unloaded scene).
+  bool live() const;
+  bool pendingDestroy() const { return pendingDestroy_; }
+  ObjectRef ref() const { return ObjectRef(this); }
+
+  // Root objects of a scene are marked so live() can find them.
+  void MarkSceneRoot(bool on) { sceneRoot_ = on; }
+  bool isSceneRoot() const { return sceneRoot_; }
+
+ private:
+  friend class Engine;
+  friend class ObjectRef;
+  friend class Scene;
+  friend std::unique_ptr<Object> CopyTree(const Object& source);
+  struct Entry {
+    std::unique_ptr<Component> component;
+    std::type_index type;
+  };
+  void AttachComponent(std::unique_ptr<Component> c, std::type_index type);
+  std::unique_ptr<Object> DetachFromParent();
+
+  bool active_ = true;
+  bool pendingDestroy_ = false;
+  bool sceneRoot_ = false;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<Entry> components_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t gen_ = 0;
+};
+
+// A deep copy of a tree with every copyable component; not live until parented into a scene.
+std::unique_ptr<Object> CopyTree(const Object& source);
+
+// A component reference that survives only as long as its object.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* c) : obj_(c ? c->object().ref() : ObjectRef()), c_(c) {}  // NOLINT: implicit on purpose
+  T* get() const { return obj_ ? c_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  ObjectRef obj_;
+  T* c_ = nullptr;
+};
+
+}  // namespace rt

@@ -1,0 +1,47 @@
+// What a backend supplies to the runtime. The headless backend implements it for tests and the
+// headless player; the SDL backend for the desktop window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/assets_types.h"
+#include "runtime/audio.h"
+#include "runtime/draw_list.h"
+#include "runtime/rich_text.h"
+#include "runtime/video.h"
+
+namespace rt {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual const char* name() const = 0;
+
+  virtual const FontMetrics& fontMetrics() const = 0;
+  virtual std::unique_ptr<AudioChannel> CreateAudioChannel() = 0;
+  virtual std::unique_ptr<VideoDecoder> CreateVideoDecoder() = 0;
+
+  // Decoders, called on a loader thread when decodesOnWorkerThreads() is true. They fill the
+  // payload or return false with a reason.
+  virtual bool DecodePicture(const std::string& path, PictureData& out, std::string& error) = 0;
+  virtual bool DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) = 0;
+  virtual bool decodesOnWorkerThreads() const = 0;
+
+  // Once per frame, first thing: the backend delivers its events and moves its clocks on.
+  virtual void Tick(double /*dt*/) {}
+
+  virtual bool InternetReachable() const { return internetReachable; }
+  virtual void SetNeverSleep(bool on) { neverSleep = on; }
+
+  // Draws one frame from the plain list; the headless backend keeps the list for inspection.
+  virtual void Render(const DrawList& list) = 0;
+  // The headless backend draws nothing unless asked, so the frame loop does no needless work.
+  virtual bool wantsDrawList() const = 0;
+
+  bool internetReachable = true;
+  bool neverSleep = false;
+};
+
+}  // namespace rt

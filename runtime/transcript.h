@@ -1,0 +1,62 @@
+// The headless player's transcript: one JSON object per line, each with an "event" key. Game
+// code reports what happened (a line shown, a stat changed); nothing is written unless the
+// player has attached a sink.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/json_record.h"
+#include "runtime/object.h"
+
+namespace rt {
+
+class Transcript {
+ public:
+  static Transcript& Instance();
+  void SetSink(std::function<void(const Json&)> sink) { sink_ = std::move(sink); }
+  bool enabled() const { return static_cast<bool>(sink_); }
+  // `event` names the kind; `fields` are added after it in their order.
+  void Emit(const std::string& event, Json fields = Json::object());
+
+ private:
+  std::function<void(const Json&)> sink_;
+};
+
+inline void Report(const std::string& event, Json fields = Json::object()) {
+  Transcript::Instance().Emit(event, std::move(fields));
+}
+
+// What the headless player does on its own. Game code tells it when the story waits for a tap
+// and asks it to choose when a panel offers buttons.
+class Autoplay {
+ public:
+  enum class Policy { First, Random, Index };
+
+  static Autoplay& Instance();
+
+  bool enabled = false;
+  Policy policy = Policy::First;
+  int index = 0;
+  // Button roles the player presses whenever such a button is shown and pressable.
+  std::vector<std::string> roles;
+
+  // The story's tap: `waiting` says the story waits for one, `tap` gives it. Cleared when the
+  // owner object is gone.
+  void SetTapTarget(ObjectRef owner, std::function<bool()> waiting, std::function<void()> tap);
+  // Picks one of `count` buttons by the policy, among the enabled ones; -1 when none is.
+  // Emits the "pick" event.
+  int Choose(const std::vector<bool>& enabled);
+
+  // One step of the player, in the input phase: true when it did something.
+  bool Act(const std::vector<Object*>& roots);
+  void Reset();
+
+ private:
+  ObjectRef tapOwner_;
+  std::function<bool()> waiting_;
+  std::function<void()> tap_;
+};
+
+}  // namespace rt

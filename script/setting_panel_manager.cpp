@@ -1,0 +1,3 @@
+#include "script/setting_panel_manager.h"
+
+void SettingPanelManager::TouchBtn() {}
