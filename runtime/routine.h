@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/clock.h"
 #include "runtime/object.h"
 
 namespace rt {

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "runtime/files.h"
+#include "runtime/json_record.h"
+#include "tests/support/game_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::vector<rt::Json> events;
+  std::vector<std::string> badLines;
+};
+
+GameRun RunGame(const std::string& args) {
+  GameRun r;
+  const std::string cmd = std::string(GAME_EXE) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::string line;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, p)) {
+    line += buf;
+    if (line.empty() || line.back() != '\n') continue;
+    line.pop_back();
+    auto j = rt::Json::parse(line, nullptr, false);
+    if (j.is_discarded()) r.badLines.push_back(line);
+    else r.events.push_back(j);
+    line.clear();
+  }
+  r.status = pclose(p);
+  return r;
+}
+
+class HeadlessPlayer : public ::testing::Test {
+ protected:
+  void SetUp() override { data = testing_support::MakeTempDir("player"); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  fs::path data;
+};
+
+TEST_F(HeadlessPlayer, PrintsOneJsonEventPerLineAndEnds) {
+  GameRun r = RunGame("--headless --autoplay --scene game --data-dir " + data.string() + " --max-frames 600");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.badLines.empty()) << r.badLines.front();
+  ASSERT_FALSE(r.events.empty());
+  for (auto& e : r.events) EXPECT_TRUE(e.contains("event") && e["event"].is_string()) << e.dump();
+  EXPECT_EQ(r.events.back()["event"], "end");
+  EXPECT_TRUE(r.events.back().contains("why"));
+}
+
+TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
+  GameRun r = RunGame("--headless --data-dir " + data.string() +
+                  " --set-pref Day=57 --set-pref Scenario=JY_ep1 --set-pref Neg=-3 --set-pref Mixed=12a --print-prefs");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.events.size(), 1u);
+  const rt::Json& prefs = r.events[0];
+  EXPECT_EQ(prefs["Day"], 57);
+  EXPECT_EQ(prefs["Neg"], -3);
+  EXPECT_EQ(prefs["Scenario"], "JY_ep1");
+  EXPECT_EQ(prefs["Mixed"], "12a");
+  // The values were stored, not only printed.
+  GameRun again = RunGame("--headless --data-dir " + data.string() + " --print-prefs");
+  ASSERT_EQ(again.events.size(), 1u);
+  EXPECT_EQ(again.events[0]["Day"], 57);
+}
+
+TEST_F(HeadlessPlayer, BadOptionsAreRefusedWithoutRunning) {
+  for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus"}) {
+    GameRun r = RunGame(std::string("--headless --data-dir ") + data.string() + " " + args);
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_TRUE(r.events.empty()) << args;
+  }
+}
+
+TEST(Readme, ShowsTheCommandLineThatHelpPrints) {
+  std::ifstream in(fs::path(TEST_SOURCE_DIR).parent_path() / "README.md");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find(app::HelpText()), std::string::npos)
+      << "README.md must carry the text of `game --help` verbatim";
+}
+
+}  // namespace

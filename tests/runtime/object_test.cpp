@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/components.h"
+#include "runtime/engine.h"
+#include "runtime/headless/headless_platform.h"
+
+namespace {
+
+struct Probe : rt::Behaviour {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  void Awake() override { log->push_back(tag + " awake"); }
+  void Start() override { log->push_back(tag + " start"); }
+  void Update() override { log->push_back(tag + " update"); }
+  void OnDestroy() override { log->push_back(tag + " destroy"); }
+};
+
+struct Manager : rt::Behaviour {
+  int value = 0;
+};
+
+class ObjectTest : public ::testing::Test {
+ protected:
+  rt::HeadlessPlatform platform;
+  rt::Engine engine{platform};
+  std::vector<std::string> log;
+
+  rt::Scene& Load(std::function<void(rt::Scene&)> build) {
+    engine.RegisterScene(3, "Game", std::move(build));
+    engine.LoadSceneNow(3);
+    return *engine.activeScene();
+  }
+};
+
+TEST_F(ObjectTest, FindByNameIsDepthFirstInChildOrderAndSeesInactiveObjects) {
+  rt::Scene& s = Load([](rt::Scene& s) {
+    rt::Object& a = s.CreateObject("A");
+    rt::Object& a1 = a.AddChild("X");
+    a1.AddChild("Deep").name = "Y";
+    a.AddChild("Y").position.x = 2;  // later sibling of X, found after X's subtree
+    rt::Object& b = s.CreateObject("B");
+    b.SetActive(false);
+    b.AddChild("Hidden");
+  });
+  rt::Object* y = s.Find("Y");
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->parent()->name, "X");
+  EXPECT_NE(s.Find("Hidden"), nullptr);
+  EXPECT_EQ(s.Find("Missing"), nullptr);
+  EXPECT_EQ(engine.Find("B")->activeInHierarchy(), false);
+}
+
+TEST_F(ObjectTest, TemplateCopiesAreDeepAndIndependent) {
+  rt::Scene& s = Load([](rt::Scene& s) { s.CreateObject("Layer"); });
+  rt::Object tmpl("Char");
+  tmpl.size = {300, 600};
+  tmpl.Add<rt::Image>().color = {1, 0, 0, 1};
+  tmpl.Add<rt::FadeGroup>().alpha = 0;
+  rt::Object& face = tmpl.AddChild("Face");
+  face.Add<rt::Image>();
+  face.position = {0, 200, 0};
+
+  rt::Object& layer = *s.Find("Layer");
+  rt::Object& c1 = engine.Instantiate(tmpl, layer);
+  rt::Object& c2 = engine.Instantiate(tmpl, layer);
+  c1.Get<rt::Image>()->color.g = 1;
+  c1.child(0)->position.y = 0;
+  EXPECT_EQ(c2.Get<rt::Image>()->color, (rt::Color{1, 0, 0, 1}));
+  EXPECT_EQ(c2.child(0)->position.y, 200);
+  EXPECT_EQ(c2.size, (rt::Vec2{300, 600}));
+  EXPECT_FLOAT_EQ(c2.Get<rt::FadeGroup>()->alpha, 0);
+  EXPECT_EQ(layer.childCount(), 2u);
+  EXPECT_EQ(tmpl.Get<rt::Image>()->color.g, 0);  // the template itself is untouched
+  EXPECT_TRUE(c1.live());
+  EXPECT_FALSE(tmpl.live());
+}
+
+TEST_F(ObjectTest, DestructionIsDeferredToTheEndOfTheFrame) {
+  rt::Scene& s = Load([&](rt::Scene& s) {
+    rt::Object& o = s.CreateObject("Doomed");
+    auto& p = o.Add<Probe>();
+    p.log = &log;
+    p.tag = "p";
+    o.AddChild("Child");
+  });
+  rt::Object* doomed = s.Find("Doomed");
+  rt::ObjectRef ref = doomed->ref();
+  rt::ObjectRef childRef = s.Find("Child")->ref();
+  engine.Step(1.0 / 60);
+  rt::Destroy(*doomed);
+  EXPECT_TRUE(ref);  // still there for the rest of the frame
+  EXPECT_TRUE(doomed->pendingDestroy());
+  engine.Step(1.0 / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(s.Find("Doomed"), nullptr);
+  EXPECT_EQ(log.back(), "p destroy");
+}
+
+TEST_F(ObjectTest, BehavioursAwakeAfterTheLayoutStartBeforeTheirFirstUpdate) {
+  Load([&](rt::Scene& s) {
+    for (const char* tag : {"a", "b"}) {
+      auto& p = s.CreateObject(tag).Add<Probe>();
+      p.log = &log;
+      p.tag = tag;
+      log.push_back(std::string(tag) + " built");
+    }
+  });
+  engine.Step(1.0 / 60);
+  const std::vector<std::string> want = {"a built",  "b built",  "a awake",  "b awake",
+                                         "a start",  "b start",  "a update", "b update"};
+  EXPECT_EQ(log, want);
+  log.clear();
+  engine.Find("a")->SetActive(false);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, std::vector<std::string>{"b update"});
+}
+
+TEST_F(ObjectTest, GetInstanceFindsTheSceneInstanceOrCreatesOneNamedObject) {
+  Load([](rt::Scene& s) { s.CreateObject("Holder").Add<Manager>().value = 7; });
+  EXPECT_EQ(engine.GetInstance<Manager>("Manager").value, 7);
+  EXPECT_EQ(&engine.GetInstance<Manager>("Manager"), engine.Find("Holder")->Get<Manager>());
+
+  Load([](rt::Scene&) {});
+  Manager& created = engine.GetInstance<Manager>("Manager");
+  EXPECT_EQ(created.value, 0);
+  EXPECT_EQ(created.object().name, "Manager");
+  EXPECT_EQ(&engine.GetInstance<Manager>("Manager"), &created);
+}
+
+TEST_F(ObjectTest, ASceneChangeDestroysTheOldSceneButNotTheSurvivors) {
+  Load([](rt::Scene& s) {
+    s.CreateObject("Old");
+    s.CreateObject("Keeper");
+  });
+  rt::ObjectRef old = engine.Find("Old")->ref();
+  engine.DontDestroyOnLoad(*engine.Find("Keeper"));
+  engine.RegisterScene(1, "Title", [](rt::Scene& s) { s.CreateObject("New"); });
+  engine.LoadScene(1);
+  EXPECT_TRUE(old);  // the change waits for the end of the frame
+  engine.Step(1.0 / 60);
+  EXPECT_FALSE(old);
+  EXPECT_NE(engine.Find("New"), nullptr);
+  EXPECT_NE(engine.Find("Keeper"), nullptr);
+}
+
+TEST_F(ObjectTest, AsyncSceneLoadWaitsForActivation) {
+  Load([](rt::Scene& s) { s.CreateObject("Loading"); });
+  engine.RegisterScene(1, "Next", [](rt::Scene& s) { s.CreateObject("Next"); });
+  auto op = engine.LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  engine.Step(1.0 / 60);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_NE(engine.Find("Loading"), nullptr);
+  EXPECT_EQ(engine.Find("Next"), nullptr);
+  op->allowSceneActivation = true;
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(engine.Find("Loading"), nullptr);
+  EXPECT_NE(engine.Find("Next"), nullptr);
+}
+
+TEST_F(ObjectTest, PointerPressesTheTopmostPressableButton) {
+  int under = 0, over = 0;
+  Load([&](rt::Scene& s) {
+    rt::Object& a = s.CreateObject("Under");
+    a.size = {400, 400};
+    a.Add<rt::Button>().AddListener([&] { ++under; });
+    rt::Object& b = s.CreateObject("Over");
+    b.size = {100, 100};
+    b.Add<rt::Button>().AddListener([&] { ++over; });
+  });
+  auto tap = [&](rt::Vec2 p) {
+    engine.input().Push({rt::PointerEvent::Kind::Down, p});
+    engine.input().Push({rt::PointerEvent::Kind::Up, p});
+    engine.Step(1.0 / 60);
+  };
+  tap({0, 0});
+  tap({150, 150});
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+  engine.Find("Over")->Add<rt::FadeGroup>().interactable = false;
+  tap({0, 0});  // the locked button still covers the one below
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 1);
+  engine.Find("Over")->SetActive(false);
+  tap({0, 0});
+  EXPECT_EQ(under, 2);
+}
+
+TEST_F(ObjectTest, DrawListMultipliesFadeAlphaAndSkipsWhatIsHidden) {
+  Load([](rt::Scene& s) {
+    rt::Object& root = s.CreateObject("Root");
+    root.Add<rt::FadeGroup>().alpha = 0.5f;
+    rt::Object& pic = root.AddChild("Pic");
+    pic.position = {100, 50, 0};
+    pic.size = {200, 100};
+    pic.Add<rt::Image>().color = {1, 0, 0, 0.8f};
+    root.AddChild("Off").Add<rt::Image>().enabled = false;
+    rt::Object& inactive = root.AddChild("Inactive");
+    inactive.Add<rt::Image>();
+    inactive.SetActive(false);
+  });
+  const rt::DrawList& list = engine.BuildDrawListNow();
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_FLOAT_EQ(list.items[0].color.a, 0.4f);
+  EXPECT_EQ(list.items[0].rect, (rt::Rect{0, 0, 200, 100}));
+}
+
+}  // namespace
