@@ -4,6 +4,7 @@ std::filesystem::path DataManager::DataFolder() { return rt::E().files().dataDir
 
 void DataManager::Awake() {
   rt::Files::CreateDirectory(DataFolder());
+  LoadPlayerData();
   LoadSettingData();
   LoadAlbumData();
 }
@@ -12,3 +13,8 @@ void DataManager::LoadSettingData() { LoadOrCreate("SettingData.json", settingDa
 void DataManager::SaveSettingData() { Save("SettingData.json", settingData, true); }
 void DataManager::LoadAlbumData() { LoadOrCreate("AlbumData.json", albumData); }
 void DataManager::SaveAlbumData() { Save("AlbumData.json", albumData, true); }
+void DataManager::LoadPlayerData() { LoadOrCreate("PlayerData.json", playerData); }
+void DataManager::SavePlayerData() {
+  playerData.특성 = playerAbility;
+  Save("PlayerData.json", playerData, true);
+}

@@ -8,6 +8,7 @@
 #include "runtime/engine.h"
 #include "script/setting_data.h"
 #include "state/album_data.h"
+#include "state/player_data.h"
 
 class DataManager : public rt::Behaviour {
  public:
@@ -15,6 +16,9 @@ class DataManager : public rt::Behaviour {
 
   SettingData settingData;
   AlbumData albumData;
+  PlayerData playerData;
+  // The owned traits during play, each once, in order of gain; copied into 특성 on save.
+  std::vector<std::string> playerAbility;
 
   void Awake() override;
 
@@ -22,6 +26,8 @@ class DataManager : public rt::Behaviour {
   void SaveSettingData();
   void LoadAlbumData();
   void SaveAlbumData();
+  void LoadPlayerData();
+  void SavePlayerData();
 
   // The folder of the record files.
   static std::filesystem::path DataFolder();

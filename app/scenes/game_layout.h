@@ -13,6 +13,8 @@ void BuildStageLayers(rt::Object& canvas);
 void BuildDialogueUi(rt::Object& canvas);
 // Transition panels, white flash, objection banner: above the dialogue interface.
 void BuildStageOverlays(rt::Object& canvas);
+// Stamina and mental bars, the money counter, the notice boxes and the phone's trait list.
+void BuildStatusDisplay(rt::Object& canvas);
 // The settings panel with its backdrop.
 void BuildSettingsPanel(rt::Object& canvas);
 

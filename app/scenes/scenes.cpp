@@ -50,6 +50,7 @@ void BuildGame(rt::Scene& s) {
   BuildStageLayers(canvas);
   BuildDialogueUi(canvas);
   BuildStageOverlays(canvas);
+  BuildStatusDisplay(canvas);
   BuildSettingsPanel(canvas);
 }
 
