@@ -24,9 +24,10 @@ struct Manager : rt::Behaviour {
 
 class ObjectTest : public ::testing::Test {
  protected:
+  // Declared first so it outlives the engine, whose shutdown still reports OnDestroy.
+  std::vector<std::string> log;
   rt::HeadlessPlatform platform;
   rt::Engine engine{platform};
-  std::vector<std::string> log;
 
   rt::Scene& Load(std::function<void(rt::Scene&)> build) {
     engine.RegisterScene(3, "Game", std::move(build));
