@@ -3,7 +3,10 @@
 // is missing keeps the record's default. RT_RECORD(Type, field, ...) declares both directions.
 #pragma once
 
+#include <charconv>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -15,7 +18,28 @@ namespace rt {
 
 using Json = nlohmann::ordered_json;
 
-#define RT_JSON_TO_FIELD(f) j[#f] = t.f;
+namespace detail {
+// A float is written by its shortest decimal form, so 0.7f is saved as 0.7 and not as the
+// double nearest to it (0.699999988079071); reading it back gives the same float.
+inline double JsonFloat(float f) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+}
+template <class T>
+decltype(auto) ToJsonValue(const T& v) {
+  return v;
+}
+inline double ToJsonValue(const float& v) { return JsonFloat(v); }
+inline std::vector<double> ToJsonValue(const std::vector<float>& v) {
+  std::vector<double> out;
+  out.reserve(v.size());
+  for (float f : v) out.push_back(JsonFloat(f));
+  return out;
+}
+}  // namespace detail
+
+#define RT_JSON_TO_FIELD(f) j[#f] = ::rt::detail::ToJsonValue(t.f);
 #define RT_JSON_FROM_FIELD(f) \
   if (auto it = j.find(#f); it != j.end() && !it->is_null()) it->get_to(t.f);
 

@@ -56,15 +56,19 @@ struct Sample {
   int count = 3;
   enum class Kind : int { A = 0, B = 2 } kind = Kind::B;
   std::vector<bool> slots = std::vector<bool>(2, false);
+  float volume = 0.7f;
+  std::vector<float> xs = {-1.1f};
 };
-RT_RECORD(Sample, 이름, count, kind, slots)
+RT_RECORD(Sample, 이름, count, kind, slots, volume, xs)
 
 TEST(JsonRecord, FieldsInDeclarationOrderEnumsAsNumbersMissingKeysKeepDefaults) {
-  EXPECT_EQ(rt::DumpRecord(Sample{}), R"({"이름":"기본","count":3,"kind":2,"slots":[false,false]})");
+  EXPECT_EQ(rt::DumpRecord(Sample{}), R"({"이름":"기본","count":3,"kind":2,"slots":[false,false],"volume":0.7,"xs":[-1.1]})");
   Sample s;
   ASSERT_TRUE(rt::ParseRecord(R"({"count": 9})", s));
   EXPECT_EQ(s.count, 9);
   EXPECT_EQ(s.이름, "기본");
+  ASSERT_TRUE(rt::ParseRecord(rt::DumpRecord(Sample{}), s));
+  EXPECT_EQ(s.volume, 0.7f);
   std::string error;
   Sample t;
   EXPECT_FALSE(rt::ParseRecord(R"({"count": "many"})", t, &error));
