@@ -1,19 +1,49 @@
-// Music, effects and voices. (Skeleton: the members other subsystems use; the stage's owner
-// completes it.)
+// Music by number with its fades, sound effects by number and the heroines' voice lines by
+// file name, played through the five channels of the settings panel.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "runtime/assets.h"
+#include "runtime/audio.h"
 #include "runtime/engine.h"
 
 class SoundManager : public rt::Behaviour {
  public:
   static SoundManager& GetInstance() { return rt::GetInstance<SoundManager>("SoundManager"); }
 
+  // From a voice line's start until 0.22 seconds after its clip's length.
   bool b_talking = false;
+  // While music fades in or out.
   bool b_fading = false;
+  // The number of the music last started, as text; empty when none or after a stop.
   std::string nowBgmIndex;
+  std::vector<std::string> bgmFileName;
+  std::vector<std::string> effectFileName;
+  rt::AssetHandle<rt::AudioClip> bgmHandle;
 
-  void PlayBgm(int number);
+  void Awake() override;
+
+  void PlayBgm(int _number);
   void StopBgm();
+  void PlayEffect(int _number);
+  void PlayVoice(std::string _fileName, std::string _talker);
+  rt::Routine C_PlayBgm(int _number);
+  rt::Routine C_StopBgm();
+  rt::Routine C_PlayEffect(int _number);
+  rt::Routine C_StopEffect();
+  rt::Routine C_PlayVoice(std::string _fileName, std::string _talker);
+
+  // "Assets/Sounds/Voice/<folder>/<file>.mp3" by the letters J, L, H of the name; "" for none.
+  static std::string VoiceAddress(const std::string& fileName);
+
+ private:
+  void BuildNameTables();
+  // The settings panel's channel, or null (logged once per channel) while it has none.
+  rt::AudioSource* Speaker(const char* which);
+  std::set<std::string> missingLogged_;
+  // Counts music starts, so a stop still fading out knows when new music has taken over.
+  unsigned bgmGeneration_ = 0;
 };

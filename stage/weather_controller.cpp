@@ -1,8 +1,26 @@
 #include "stage/weather_controller.h"
 
+#include "state/data_manager.h"
+
+namespace {
+constexpr const char* kWords[] = {"눈", "비", "소나기", "흡연"};
+}  // namespace
+
 WeatherController* WeatherController::Find() {
   rt::Object* o = rt::FindObject("WeatherController");
   return o ? o->Get<WeatherController>() : nullptr;
 }
-void WeatherController::TurnOnWeather(const std::string& w) { nowWeather = w; }
-void WeatherController::TurnOffWeather() { nowWeather.clear(); }
+
+void WeatherController::TurnOnWeather(const std::string& _weather) {
+  if (!DataManager::GetInstance().settingData.effectMode) return;
+  TurnOffWeather();
+  nowWeather = _weather;
+  for (std::size_t i = 0; i < std::size(kWords); ++i)
+    if (_weather == kWords[i] && i < weather.size() && weather[i]) weather[i]->SetActive(true);
+}
+
+void WeatherController::TurnOffWeather() {
+  nowWeather.clear();
+  for (auto& w : weather)
+    if (w) w->SetActive(false);
+}

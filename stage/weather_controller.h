@@ -1,8 +1,9 @@
-// Switches the full-screen weather effects; found by its object name "WeatherController".
-// (Skeleton: the members other subsystems use; the stage's owner completes it.)
+// Switches the full-screen weather effects by weather word; found by its object name
+// "WeatherController". Only one weather shows at a time.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/engine.h"
 
@@ -11,8 +12,13 @@ class WeatherController : public rt::Behaviour {
   // The controller on the scene object "WeatherController", or null when the scene has none.
   static WeatherController* Find();
 
+  // The effect objects, set by the layout: snow, rain, shower, smoke.
+  std::vector<rt::ObjectRef> weather;
+  // The weather word shown; empty when none.
   std::string nowWeather;
 
-  void TurnOnWeather(const std::string& weather);
+  // "눈", "비", "소나기" or "흡연"; any other word shows nothing but is kept in nowWeather.
+  // Does nothing while effects are switched off.
+  void TurnOnWeather(const std::string& _weather);
   void TurnOffWeather();
 };
