@@ -1,48 +1,88 @@
-// Holds every saved record for the life of the scene and reads and writes their files in the
-// "Data" folder of the persistent data folder.
+// Holds every saved record for the life of the scene, loads them when it is created, writes them
+// at fixed moments, rebuilds the stage of an interrupted game when the game scene starts, and
+// wipes the run at a game over. Files live in the "Data" folder of the persistent data folder.
+//
+// A record file that cannot be read (missing while expected, empty, cut short, not the record) is
+// moved aside, logged and replaced by a new record, so the game never stops on its own save data.
+// Every file is written atomically.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/engine.h"
 #include "script/setting_data.h"
 #include "state/album_data.h"
+#include "state/auto_data.h"
+#include "state/event_data.h"
 #include "state/player_data.h"
 
 class DataManager : public rt::Behaviour {
  public:
   static DataManager& GetInstance() { return rt::GetInstance<DataManager>("DataManager"); }
 
+  // The full-screen loading cover of the game scene; set by the layout.
+  rt::Ref<rt::Image> fadeBoxForLoading;
+
+  AutoData autoData;
+  AutoCharInfo autoCharInfo;
   SettingData settingData;
   AlbumData albumData;
   PlayerData playerData;
   // The owned traits during play, each once, in order of gain; copied into 특성 on save.
   std::vector<std::string> playerAbility;
+  MyEvent myEvent;
 
   void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
-  void LoadSettingData();
-  void SaveSettingData();
-  void LoadAlbumData();
-  void SaveAlbumData();
+  void LoadAutoData();
+  void LoadAutoCharInfo();
   void LoadPlayerData();
+  void LoadSettingData();
+  void LoadAlbumData();
+  void LoadEventData();
+
+  // With b_init false the stage is captured first (in the game scene only for AutoData).
+  void SaveAutoData(bool b_init);
+  void SaveAutoCharInfo(bool b_init);
   void SavePlayerData();
+  void SaveSettingData();
+  void SaveAlbumData();
+  void SaveEventData();
+
+  void OutputAutoData();
+  rt::Routine C_OutputAutoData();
+  void GameOverClearData();
+  // Builds a run's catalogue from "AllEvent" and writes it to "Data/TestEventData.json".
+  void TESTEVENTDATA();
 
   // The folder of the record files.
   static std::filesystem::path DataFolder();
+  static bool InGameScene();
 
   // Reads a record file, or creates it with the record as held when it is missing. A file that
-  // cannot be read as the record is moved aside, logged and replaced.
+  // cannot be read as the record is moved aside, logged and replaced by a new record.
   template <class T>
   void LoadOrCreate(const char* file, T& record);
   template <class T>
-  void Save(const char* file, const T& record, bool withBom, int indent = -1);
+  bool Save(const char* file, const T& record, bool withBom, int indent = -1);
+
+ private:
+  void CaptureStage();
+  void CaptureCharacters();
+  void SaveForPauseOrQuit();
+  std::vector<EventInfo> ReadCatalogue();
+  bool restored_ = false;
 };
 
 template <class T>
 void DataManager::LoadOrCreate(const char* file, T& record) {
   const auto path = DataFolder() / file;
+  if (!rt::Files::DirectoryExists(DataFolder())) rt::Files::CreateDirectory(DataFolder());
   if (auto text = rt::Files::ReadText(path)) {
     std::string error;
     T loaded{};
@@ -52,13 +92,17 @@ void DataManager::LoadOrCreate(const char* file, T& record) {
     }
     auto aside = rt::Files::MoveAside(path);
     rt::Debug(std::string("저장 파일을 읽을 수 없어 새로 만듭니다: ") + file + " (" + error + ")" +
-              (aside ? " -> " + aside->filename().string() : std::string()));
+              (aside ? ", 원래 파일은 " + aside->filename().string() + "(으)로 보관" : std::string()));
+    record = T{};
+  } else if (rt::Files::FileExists(path)) {
+    rt::Debug(std::string("저장 파일을 열 수 없어 새로 만듭니다: ") + file);
+    rt::Files::MoveAside(path);
     record = T{};
   }
   Save(file, record, true);
 }
 
 template <class T>
-void DataManager::Save(const char* file, const T& record, bool withBom, int indent) {
-  rt::Files::WriteTextAtomic(DataFolder() / file, rt::DumpRecord(record, indent), withBom);
+bool DataManager::Save(const char* file, const T& record, bool withBom, int indent) {
+  return rt::Files::WriteTextAtomic(DataFolder() / file, rt::DumpRecord(record, indent), withBom);
 }
