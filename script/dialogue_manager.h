@@ -1,20 +1,118 @@
-// The scenario interpreter. (Skeleton: the members other subsystems use; the interpreter's
-// owner completes it.)
+// The scenario interpreter: owns the script being played and the index of the next line, loads
+// scenarios by name and plays one line per tap (or per auto advance). Panels stop the story by
+// clearing the ready flag and give it back by loading a scenario or by setting the flag and
+// calling Click().
 #pragma once
 
+#include <array>
+#include <set>
 #include <string>
 
+#include "runtime/components.h"
 #include "runtime/engine.h"
+#include "script/script_records.h"
+#include "script/setting_data.h"
+#include "script/ui_sprite.h"
 
 class DialogueManager : public rt::Behaviour {
  public:
   static DialogueManager& GetInstance() { return rt::GetInstance<DialogueManager>("DialogueManager"); }
 
+  // Indices into nameTagSprite.
+  enum NameTag { kTagProtagonist = 0, kTagJiyoo = 1, kTagHannah = 2, kTagRuli = 3, kTagOther = 4 };
+
+  스크립트 dialogue;
   std::string nowScenarioName;
+  // The next line to play; the line count once the last line has played.
   int index = 0;
   bool b_testMode = false;
+
+  // Set by the scene layout.
+  rt::Ref<rt::Button> skipButton;
+  rt::ObjectRef nameBox;  // carries a FadeGroup and an Image
+  rt::Ref<rt::Text> nameText;
+  std::array<UiSprite, 5> nameTagSprite;
+  rt::Ref<rt::Text> dialogueText;
+  rt::Ref<rt::Image> dialogueTail;
+
+  // The one gate of the story: a tap may start the next line only while it is set.
   bool b_readyToClick = true;
 
+  void Awake() override;
+
+  // Loads a scenario from its first line and plays it.
   void GetDialogue(const std::string& fileName);
+  rt::Routine C_GetDialogue(std::string fileName);
+  // Loads a scenario positioned at a line without playing it; the caller sets the ready flag
+  // and starts C_Click().
+  void LoadDialogue(const std::string& fileName, int targetIndex);
+  rt::Routine C_LoadDialogue(std::string fileName, int targetIndex);
+  // True when the last load could not read its scenario (the story then stays stopped).
+  bool loadFailed() const { return b_loadFailed; }
+
+  // Plays the line at `index`.
+  void StartClick();
+  rt::Routine C_Click();
+  // Runs the executor command of the line at `index`.
+  rt::Routine C_Command();
+
+  // Text presentation.
+  rt::Routine C_Typing();
+  void DialogueTail();
+  rt::Routine C_DialogueTail();
+  void DialogueAuto();
+  rt::Routine C_DialogueAuto();
+  // A tap on the dialogue; also how the messenger and the fake exam choice give control back.
   void Click();
+  // The story is waiting for a tap: ready, typed, in touch mode, with a line (or the end of
+  // the script) still to reach.
+  bool WaitsForTap() const;
+
+  void GetRandomFunEvent();
+  void GetRandomStudyEvent();
+
+  // Editor test hooks; nothing in the game calls them.
+  void TestModeOn() { b_testMode = !b_testMode; }
+  void Test();
+
+ private:
+  enum class Flow { None, Scenario, Gatcha, PartTime, Choice, Wednesday, Cellphone, Ending, GameOver, GameOverNow, Fun, Study, FakeChoice };
+  static Flow FlowOf(const std::string& word);
+  static int NameTagOf(const std::string& name);
+
+  SettingData& Settings() const;
+  rt::Routine C_ReadScenario(std::string name, 스크립트& out, bool& ok);
+  void SetResumePoint(const std::string& name, int reached);
+  void SetSkipButton(const std::string& name);
+  void ShowNameBox(const 단위& line);
+  void StopVoices();
+  void GoOnToNextLine();
+  void ReportCommand(const std::string& command) const;
+  void NoteMissing(const std::string& what);
+
+  // Hand-offs to the owners of other subsystems; each is one small function.
+  void OpenNextDayPanel();
+  void AddToBacklog();
+  void SaveResumeSnapshots();
+  rt::Routine C_FadeLoadingCover();
+  bool ChoicePanelActive();
+  void ClearSkipPressed();
+  void OfferWayBackToTitle();
+  bool OpenGatcha(const std::string& pool);
+  bool OpenPartTimeJobPanel();
+  bool OpenChoicePanel(const std::string& file);
+  bool OpenWednesdayCellphone();
+  bool OpenDialogueCellphone(const std::string& file);
+  bool PlayEndingCredit();
+  void GameOverClearData();
+  rt::Routine C_OpenFakeChoicePanel(bool& opened);
+
+  bool b_typing = false;
+  // The end of the current script has been reached (the next-day panel was asked for).
+  bool b_endReached = false;
+  bool b_loadFailed = false;
+  // A newer load supersedes one still waiting for its asset.
+  int loadTicket_ = 0;
+  rt::RoutineHandle tail_;
+  std::set<std::string> noted_;
 };

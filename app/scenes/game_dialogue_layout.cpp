@@ -1,10 +1,290 @@
-#include "app/scenes/game_layout.h"
+// The dialogue interface and the settings panel of the game scene: what an editor would hold
+// for them, every position in 1920x1080 canvas units from the parent's centre, y up.
+#include <functional>
+#include <string>
 
+#include "app/scenes/game_layout.h"
+#include "runtime/audio.h"
+#include "runtime/components.h"
+#include "runtime/engine.h"
 #include "runtime/object.h"
+#include "script/dialogue_manager.h"
+#include "script/on_off_dialogue_box_button.h"
+#include "script/setting_panel_manager.h"
+#include "state/day_manager.h"
 
 namespace scenes {
 
-void BuildDialogueUi(rt::Object&) {}
-void BuildSettingsPanel(rt::Object&) {}
+namespace {
+
+// Palette: a night-blue interface with one warm accent.
+const rt::Color kPanel{0.05f, 0.06f, 0.11f, 0.93f};
+const rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
+const rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
+const rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
+const rt::Color kText{0.97f, 0.97f, 0.99f, 1};
+const rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
+const rt::Color kIdle{0.20f, 0.22f, 0.32f, 1};
+
+// Name tags until their pictures exist: 최범, 지유, 한나, 루리, anyone else.
+const rt::Color kNameTag[5] = {
+    {0.26f, 0.46f, 0.80f, 1}, {0.92f, 0.46f, 0.62f, 1}, {0.95f, 0.56f, 0.26f, 1},
+    {0.56f, 0.46f, 0.88f, 1}, {0.40f, 0.44f, 0.53f, 1},
+};
+
+// Keeps a slider's fill and handle where its value is; sliders draw nothing by themselves.
+class SliderView : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Slider> slider;
+  rt::ObjectRef fill, handle;
+  void Update() override {
+    const rt::Slider* s = slider.get();
+    if (!s) return;
+    const float w = s->object().size.x;
+    const float range = s->maxValue - s->minValue;
+    const float v = range != 0 ? rt::Clamp01((s->value() - s->minValue) / range) : 0;
+    if (rt::Object* f = fill.get()) {
+      f->size.x = w * v;
+      f->position.x = -w / 2 + f->size.x / 2;
+    }
+    if (rt::Object* h = handle.get()) h->position.x = -w / 2 + w * v;
+  }
+};
+
+// Dims a button's caption while it cannot be pressed (the skip button of an unread scenario).
+class ButtonLook : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Button> button;
+  rt::Ref<rt::Text> caption;
+  void Update() override {
+    if (rt::Text* t = caption.get(); t && button.get()) t->color.a = button->Pressable() ? 1.0f : 0.35f;
+  }
+};
+
+rt::Object& Box(rt::Object& parent, const char* name, rt::Vec3 pos, rt::Vec2 size, rt::Color color) {
+  rt::Object& o = parent.AddChild(name);
+  o.position = pos;
+  o.size = size;
+  o.Add<rt::Image>().color = color;
+  return o;
+}
+
+rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
+                rt::Vec2 size, rt::TextAnchor alignment, rt::Color color = kText, bool bold = false) {
+  rt::Object& o = parent.AddChild(name);
+  o.position = pos;
+  o.size = size;
+  auto& t = o.Add<rt::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.alignment = alignment;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos, rt::Vec2 size,
+                          rt::Color color, std::function<void()> onClick, int fontSize = 32) {
+  rt::Object& o = Box(parent, name, pos, size, color);
+  auto& b = o.Add<rt::Button>();
+  b.AddListener(std::move(onClick));
+  Label(o, "Caption", caption, fontSize, {0, 0, 0}, size, rt::TextAnchor::MiddleCenter, kText, true);
+  return b;
+}
+
+// A full-screen button without a picture: a tap target over everything drawn before it.
+rt::Button& TapArea(rt::Object& parent, const char* name, std::function<void()> onClick) {
+  rt::Object& o = parent.AddChild(name);
+  o.size = {rt::kCanvasWidth, rt::kCanvasHeight};
+  auto& b = o.Add<rt::Button>();
+  b.AddListener(std::move(onClick));
+  return b;
+}
+
+void BuildUpperUi(rt::Object& canvas, OnOffDialogueBoxButton& onOff) {
+  rt::Object& bar = Box(canvas, "UpperUI", {0, 490, 0}, {rt::kCanvasWidth, 100}, {0.03f, 0.04f, 0.08f, 0.62f});
+  onOff.upperUI = &bar.Add<rt::FadeGroup>();
+  Box(bar, "UpperUILine", {0, -49, 0}, {rt::kCanvasWidth, 2}, {1, 1, 1, 0.10f});
+
+  rt::Object& date = Box(bar, "DateBox", {-745, 0, 0}, {330, 72}, {1, 1, 1, 0.07f});
+  Box(date, "DateAccent", {-162, 0, 0}, {6, 72}, kAccent);
+  auto& day = date.AddChild("DayManager").Add<DayManager>();
+  // Room for the longest date, "12월 31일", before the weekday.
+  day.dateText = &Label(date, "DateText", "", 40, {-30, 0, 0}, {230, 64}, rt::TextAnchor::MiddleLeft, kText, true);
+  day.yoilText = &Label(date, "YoilText", "", 32, {100, 0, 0}, {110, 64}, rt::TextAnchor::MiddleLeft, kAccent, true);
+}
+
+void BuildDialogueBox(rt::Object& canvas, DialogueManager& story, OnOffDialogueBoxButton& onOff) {
+  constexpr float kW = 1800, kH = 290;
+  rt::Object& box = Box(canvas, "DialogueBox", {0, -385, 0}, {kW, kH}, kPanel);
+  onOff.dialogueBox = &box.Add<rt::FadeGroup>();
+  Box(box, "DialogueBoxLine", {0, kH / 2 - 2, 0}, {kW, 4}, {kAccent.r, kAccent.g, kAccent.b, 0.85f});
+
+  // The name tag sits on the box's upper edge, above its left end.
+  rt::Object& name = Box(box, "NameBox", {-kW / 2 + 60 + 170, kH / 2 + 30, 0}, {340, 76}, kNameTag[4]);
+  name.Add<rt::FadeGroup>().alpha = 0;
+  story.nameBox = name.ref();
+  story.nameText = &Label(name, "NameText", "", 40, {0, 0, 0}, {320, 70}, rt::TextAnchor::MiddleCenter, kText, true);
+  for (std::size_t i = 0; i < story.nameTagSprite.size(); ++i) story.nameTagSprite[i].color = kNameTag[i];
+
+  rt::Text& text = Label(box, "DialogueText", "", 44, {-20, -12, 0}, {1600, 200}, rt::TextAnchor::UpperLeft, kText);
+  text.lineSpacing = 1.1f;
+  story.dialogueText = &text;
+
+  rt::Object& tail = Box(box, "DialogueTail", {kW / 2 - 60, -kH / 2 + 40, 0}, {26, 26}, rt::Color::White(0));
+  tail.Get<rt::Image>()->enabled = false;
+  story.dialogueTail = tail.Get<rt::Image>();
+}
+
+void BuildSideUi(rt::Object& canvas, DialogueManager& story, OnOffDialogueBoxButton& onOff) {
+  rt::Object& side = canvas.AddChild("SideUI");
+  side.position = {868, 265, 0};
+  side.size = {160, 280};
+  onOff.sideUI = &side.Add<rt::FadeGroup>();
+  const rt::Vec2 size{160, 76};
+  const rt::Color plate{kPanel.r, kPanel.g, kPanel.b, 0.80f};
+  struct Entry {
+    const char* name;
+    const char* caption;
+    float y;
+    std::function<void()> onClick;
+  };
+  const Entry entries[] = {
+      {"SettingButton", "설정", 95, [] { SettingPanelManager::GetInstance().OpenSettingPanel(); }},
+      // The skip controller is wired here once it exists.
+      {"SkipButton", "스킵", 0, [] { rt::Debug("스킵 컨트롤러(SkipController)가 아직 없습니다"); }},
+      {"HideButton", "숨기기", -95, [] { OnOffDialogueBoxButton::GetInstance().OnClick_X_Button(); }},
+  };
+  for (const Entry& e : entries) {
+    rt::Button& b = CaptionButton(side, e.name, e.caption, {0, e.y, 0}, size, plate, e.onClick);
+    Box(b.object(), "Accent", {-size.x / 2 + 3, 0, 0}, {6, size.y}, kAccent);
+    if (std::string(e.name) == "SkipButton") {
+      b.interactable = false;
+      story.skipButton = &b;
+      auto& look = b.object().Add<ButtonLook>();
+      look.button = &b;
+      look.caption = b.object().Find("Caption")->Get<rt::Text>();
+    }
+  }
+}
+
+// A labelled slider row: caption at the left, the bar to its right.
+rt::Slider& SliderRow(rt::Object& panel, const char* name, const char* caption, float left, float y,
+                      std::function<void()> onChange) {
+  constexpr float kLabelW = 220, kBarW = 320;
+  Label(panel, (std::string(name) + "Label").c_str(), caption, 34, {left + kLabelW / 2, y, 0}, {kLabelW, 60},
+        rt::TextAnchor::MiddleLeft, kSubtle);
+  rt::Object& o = panel.AddChild(name);
+  o.position = {left + kLabelW + 20 + kBarW / 2, y, 0};
+  o.size = {kBarW, 60};
+  auto& slider = o.Add<rt::Slider>();
+  slider.AddListener([onChange = std::move(onChange)](float) { onChange(); });
+  Box(o, "Track", {0, 0, 0}, {kBarW, 12}, {1, 1, 1, 0.16f});
+  rt::Object& fill = Box(o, "Fill", {-kBarW / 2, 0, 0}, {0, 12}, kAccent);
+  rt::Object& handle = Box(o, "Handle", {-kBarW / 2, 0, 0}, {36, 36}, kText);
+  auto& view = o.Add<SliderView>();
+  view.slider = &slider;
+  view.fill = fill.ref();
+  view.handle = handle.ref();
+  return slider;
+}
+
+// Two mode buttons after a caption; returns their images for the manager.
+std::pair<rt::Image*, rt::Image*> ModeRow(rt::Object& panel, const char* caption, float left, float y,
+                                          const char* first, const char* firstCaption, std::function<void()> onFirst,
+                                          const char* second, const char* secondCaption,
+                                          std::function<void()> onSecond) {
+  Label(panel, (std::string(first) + "Label").c_str(), caption, 34, {left + 110, y, 0}, {220, 60},
+        rt::TextAnchor::MiddleLeft, kSubtle);
+  rt::Button& a = CaptionButton(panel, first, firstCaption, {left + 240 + 75, y, 0}, {150, 70}, kIdle, std::move(onFirst));
+  rt::Button& b = CaptionButton(panel, second, secondCaption, {left + 240 + 170 + 75, y, 0}, {150, 70}, kIdle,
+                                std::move(onSecond));
+  return {a.object().Get<rt::Image>(), b.object().Get<rt::Image>()};
+}
+
+}  // namespace
+
+void BuildDialogueUi(rt::Object& canvas) {
+  auto& story = canvas.AddChild("DialogueManager").Add<DialogueManager>();
+  auto& onOff = canvas.AddChild("OnOffDialogueBoxButton").Add<OnOffDialogueBoxButton>();
+
+  // Under the interface, so its buttons take their taps first.
+  TapArea(canvas, "DialogueTouchArea", [] { DialogueManager::GetInstance().Click(); });
+  BuildUpperUi(canvas, onOff);
+  BuildDialogueBox(canvas, story, onOff);
+  BuildSideUi(canvas, story, onOff);
+
+  rt::Button& back = TapArea(canvas, "ReturnButton", [] { OnOffDialogueBoxButton::GetInstance().OnClick_ReOpen_Button(); });
+  back.object().SetActive(false);
+  onOff.returnButton = back.object().ref();
+}
+
+void BuildSettingsPanel(rt::Object& canvas) {
+  rt::Object& managerObject = canvas.AddChild("SettingPanelManager");
+  auto& panelManager = managerObject.Add<SettingPanelManager>();
+
+  rt::Object& channels = managerObject.AddChild("AudioChannels");
+  const std::pair<const char*, rt::Ref<rt::AudioSource>*> speakers[] = {
+      {"BgmSpeaker", &panelManager.bgmSpeaker},       {"EffectSpeaker", &panelManager.effectSpeaker},
+      {"JiyooSpeaker", &panelManager.jiyooSpeaker},   {"HannahSpeaker", &panelManager.hannahSpeaker},
+      {"RuliSpeaker", &panelManager.ruliSpeaker},
+  };
+  for (const auto& [name, ref] : speakers) *ref = &channels.AddChild(name).Add<rt::AudioSource>();
+
+  // A tap on the dimmed picture around the panel closes it, as on any phone.
+  rt::Object& backdrop = Box(canvas, "SettingRectBox", {0, 0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight},
+                             {0.01f, 0.02f, 0.05f, 0});
+  backdrop.Get<rt::Image>()->raycastTarget = true;
+  backdrop.Add<rt::Button>().AddListener([] { SettingPanelManager::GetInstance().CloseSettingPanel(); });
+  backdrop.SetActive(false);
+  panelManager.rectBox = backdrop.Get<rt::Image>();
+
+  constexpr float kW = 1360, kH = 820;
+  rt::Object& panel = Box(canvas, "SettingPanel", {-rt::kCanvasWidth, 0, 0}, {kW, kH}, kPanelSolid);
+  panel.Get<rt::Image>()->raycastTarget = true;  // taps on the panel itself do not close it
+  panel.Add<rt::FadeGroup>().alpha = 0;
+  panel.SetActive(false);
+  panelManager.settingPanel = panel.Get<rt::FadeGroup>();
+
+  Box(panel, "SettingHeader", {0, kH / 2 - 50, 0}, {kW, 100}, kHeader);
+  Box(panel, "SettingHeaderLine", {0, kH / 2 - 101, 0}, {kW, 3}, kAccent);
+  Label(panel, "SettingTitle", "설정", 52, {-kW / 2 + 60 + 150, kH / 2 - 50, 0}, {300, 90},
+        rt::TextAnchor::MiddleLeft, kText, true);
+  CaptionButton(panel, "SettingCloseButton", "닫기", {kW / 2 - 100, kH / 2 - 50, 0}, {140, 70}, kAccent,
+                [] { SettingPanelManager::GetInstance().CloseSettingPanel(); });
+
+  auto on = [](void (SettingPanelManager::*fn)()) {
+    return [fn] { (SettingPanelManager::GetInstance().*fn)(); };
+  };
+  constexpr float kLeft = -620, kRight = 60;
+  Label(panel, "PlayHeading", "플레이", 30, {kLeft + 150, 250, 0}, {300, 50}, rt::TextAnchor::MiddleLeft, kAccent, true);
+  auto [touch, autoMode] = ModeRow(panel, "진행 방식", kLeft, 170, "TouchButton", "터치", on(&SettingPanelManager::TouchBtn),
+                                   "AutoButton", "오토", on(&SettingPanelManager::AutoBtn));
+  auto [effect, nonEffect] = ModeRow(panel, "연출 효과", kLeft, 60, "EffectButton", "켜기", on(&SettingPanelManager::EffectBtn),
+                                     "NonEffectButton", "끄기", on(&SettingPanelManager::NonEffectBtn));
+  panelManager.touchBtn = touch;
+  panelManager.autoBtn = autoMode;
+  panelManager.effectBtn = effect;
+  panelManager.nonEffectBtn = nonEffect;
+  for (auto* sprites : {&panelManager.touchSprite, &panelManager.autoSprite, &panelManager.effectSprite,
+                        &panelManager.nonEffectSprite}) {
+    (*sprites)[0].color = kIdle;
+    (*sprites)[1].color = kAccent;
+  }
+  panelManager.textSpeedBar = &SliderRow(panel, "TextSpeedBar", "텍스트 속도", kLeft, -50, on(&SettingPanelManager::TextSpeedBar));
+  Label(panel, "TextSpeedSlow", "느리게", 24, {kLeft + 240 + 40, -95, 0}, {120, 36}, rt::TextAnchor::MiddleLeft, kSubtle);
+  Label(panel, "TextSpeedFast", "즉시", 24, {kLeft + 240 + 320 - 40, -95, 0}, {120, 36}, rt::TextAnchor::MiddleRight, kSubtle);
+
+  Label(panel, "SoundHeading", "사운드", 30, {kRight + 150, 250, 0}, {300, 50}, rt::TextAnchor::MiddleLeft, kAccent, true);
+  panelManager.bgmBar = &SliderRow(panel, "BgmBar", "배경음", kRight, 170, on(&SettingPanelManager::BgmBar));
+  panelManager.effectBar = &SliderRow(panel, "EffectBar", "효과음", kRight, 70, on(&SettingPanelManager::EffectBar));
+  panelManager.jiyooBar = &SliderRow(panel, "JiyooBar", "지유 목소리", kRight, -30, on(&SettingPanelManager::JiyooBar));
+  panelManager.hannahBar = &SliderRow(panel, "HannahBar", "한나 목소리", kRight, -130, on(&SettingPanelManager::HannahBar));
+  panelManager.ruliBar = &SliderRow(panel, "RuliBar", "루리 목소리", kRight, -230, on(&SettingPanelManager::RuliBar));
+
+  Box(panel, "SettingFooterLine", {0, -kH / 2 + 90, 0}, {kW - 120, 2}, {1, 1, 1, 0.08f});
+  Label(panel, "SettingFooter", "설정은 창을 닫을 때 저장됩니다.", 26, {0, -kH / 2 + 48, 0}, {kW - 120, 50},
+        rt::TextAnchor::MiddleCenter, kSubtle);
+}
 
 }  // namespace scenes
