@@ -87,20 +87,25 @@ int RunHeadless(const Options& o) {
 
 #ifdef GAME_HAVE_SDL
 int RunWindow(const Options& o) {
+  const bool screenshot = !o.screenshot.empty();
   rt::sdl::SdlPlatform platform;
   rt::sdl::WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen;
-  wo.hidden = false;
-  if (!platform.Open(wo)) return 1;
+  // A screenshot run is a check, not play: no window to look at, no waiting on the clock.
+  wo.hidden = screenshot;
+  wo.paceFrames = !screenshot;
+  if (!platform.Open(wo)) {
+    std::fprintf(stderr, "game: no window (is DISPLAY set?); use --headless to play without one\n");
+    return 1;
+  }
   rt::Engine engine(platform);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
   auto& autoplay = rt::Autoplay::Instance();
   engine.inputHook = [&] { autoplay.Act(engine.roots()); };
   engine.LoadSceneNow(SceneIndex(o.scene));
-  const bool screenshot = !o.screenshot.empty();
   long long frame = 0;
   while (!engine.quitRequested()) {
     if (!platform.PumpEvents(engine)) break;

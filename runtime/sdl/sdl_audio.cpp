@@ -1,0 +1,171 @@
+#include "runtime/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/headless/headless_platform.h"
+#include "runtime/log.h"
+
+namespace rt::sdl {
+
+namespace {
+constexpr int kFirstChannels = 16;
+}
+
+Mixer::Mixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Debug(std::string("audio cannot start, playing silently: ") + SDL_GetError());
+    return;
+  }
+  subsystem_ = true;
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Debug(std::string("no audio device, playing silently: ") + Mix_GetError());
+    return;
+  }
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&freq_, &format, &channels_) == 0) {
+    Mix_CloseAudio();
+    return;
+  }
+  bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+  open_ = freq_ > 0 && channels_ > 0 && bytesPerSample_ > 0;
+  if (!open_) {
+    Mix_CloseAudio();
+    return;
+  }
+  used_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), false);
+}
+
+Mixer::~Mixer() {
+  if (open_) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+  }
+  if (subsystem_) {
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+int Mixer::Acquire() {
+  if (!open_) return -1;
+  auto it = std::find(used_.begin(), used_.end(), false);
+  if (it == used_.end()) {
+    const int more = Mix_AllocateChannels(static_cast<int>(used_.size()) * 2);
+    used_.resize(static_cast<std::size_t>(more), false);
+    it = std::find(used_.begin(), used_.end(), false);
+    if (it == used_.end()) return -1;
+  }
+  *it = true;
+  return static_cast<int>(it - used_.begin());
+}
+
+void Mixer::Release(int channel) {
+  if (!open_ || channel < 0 || channel >= static_cast<int>(used_.size())) return;
+  Mix_HaltChannel(channel);
+  used_[static_cast<std::size_t>(channel)] = false;
+}
+
+bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {
+  if (!open_) {
+    // Silent, but the clip still has its length, which the story waits on.
+    const double d = ProbeMediaDuration(path);
+    if (d < 0) {
+      error = "not an audio clip";
+      return false;
+    }
+    out.length = d;
+    return true;
+  }
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
+  if (!c) {
+    error = Mix_GetError();
+    return false;
+  }
+  out.length = static_cast<double>(c->alen) / (static_cast<double>(freq_) * channels_ * bytesPerSample_);
+  out.samples = std::shared_ptr<void>(c, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+  return true;
+}
+
+SdlAudioChannel::SdlAudioChannel(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {
+  channel_ = mixer_->Acquire();
+  SetVolume(1);
+}
+
+SdlAudioChannel::~SdlAudioChannel() { mixer_->Release(channel_); }
+
+Mix_Chunk* SdlAudioChannel::chunk() const {
+  return clip_ && channel_ >= 0 ? static_cast<Mix_Chunk*>(clip_->samples.get()) : nullptr;
+}
+
+void SdlAudioChannel::SetClip(const AudioClip& clip) {
+  Stop();
+  clip_ = clip;
+}
+
+void SdlAudioChannel::Play() {
+  if (!clip_) return;
+  if (channel_ >= 0) Mix_HaltChannel(channel_);
+  if (Mix_Chunk* c = chunk()) {
+    if (Mix_PlayChannel(channel_, c, loop_ ? -1 : 0) < 0) Debug("audio clip cannot be played: " + clip_->address);
+  }
+  started_ = true;
+  paused_ = false;
+  start_ = Clock::now();
+  pausedTotal_ = 0;
+}
+
+void SdlAudioChannel::Pause() {
+  if (!started_ || paused_ || !Sounding()) return;
+  if (chunk()) Mix_Pause(channel_);
+  paused_ = true;
+  pausedAt_ = Clock::now();
+}
+
+void SdlAudioChannel::Resume() {
+  if (!paused_) return;
+  if (chunk()) Mix_Resume(channel_);
+  pausedTotal_ += std::chrono::duration<double>(Clock::now() - pausedAt_).count();
+  paused_ = false;
+}
+
+void SdlAudioChannel::Stop() {
+  if (channel_ >= 0) Mix_HaltChannel(channel_);
+  started_ = paused_ = false;
+}
+
+void SdlAudioChannel::SetVolume(float linear01) {
+  volume_ = std::clamp(linear01, 0.0f, 1.0f);
+  if (channel_ >= 0) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+double SdlAudioChannel::Elapsed() const {
+  const auto until = paused_ ? pausedAt_ : Clock::now();
+  return std::chrono::duration<double>(until - start_).count() - pausedTotal_;
+}
+
+bool SdlAudioChannel::Sounding() const {
+  if (!started_ || !clip_) return false;
+  if (chunk()) return Mix_Playing(channel_) != 0;
+  return loop_ || Elapsed() < clip_->length;
+}
+
+bool SdlAudioChannel::IsPlaying() const { return !paused_ && Sounding(); }
+
+double SdlAudioChannel::Time() const {
+  if (!Sounding()) return 0;
+  const double e = std::max(0.0, Elapsed());
+  const double len = clip_->length;
+  if (len <= 0) return 0;
+  return loop_ ? std::fmod(e, len) : std::min(e, len);
+}
+
+}  // namespace rt::sdl

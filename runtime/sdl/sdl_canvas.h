@@ -1,0 +1,67 @@
+// Pieces the SDL backend's sources share: the pixels a picture keeps, and the mapping from the
+// canvas (1920x1080, origin at the centre, y up) onto the pixels of a render target.
+#pragma once
+
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+
+#include "runtime/assets_types.h"
+#include "runtime/math.h"
+
+namespace rt::sdl {
+
+// What PictureData::pixels holds in this backend: an ARGB8888 surface, and whether every pixel
+// is opaque (such pictures are copied without blending, which the software renderer does fast).
+struct SurfacePixels {
+  SDL_Surface* surface = nullptr;
+  bool opaque = false;
+  explicit SurfacePixels(SDL_Surface* s);
+  ~SurfacePixels();
+  SurfacePixels(const SurfacePixels&) = delete;
+  SurfacePixels& operator=(const SurfacePixels&) = delete;
+};
+
+inline const SurfacePixels* PixelsOf(const PictureData& p) {
+  return static_cast<const SurfacePixels*>(p.pixels.get());
+}
+
+// Takes ownership of `s` (any format); converts it to ARGB8888. Null when it cannot.
+std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s);
+
+// Canvas to target pixels: scaled to fit and centred, the rest is letterbox.
+struct View {
+  float scale = 1;
+  float ox = 0, oy = 0;  // target pixel of the canvas's upper-left corner
+  int targetW = static_cast<int>(kCanvasWidth), targetH = static_cast<int>(kCanvasHeight);
+
+  static View Fit(int w, int h) {
+    View v;
+    v.targetW = w;
+    v.targetH = h;
+    v.scale = std::min(static_cast<float>(w) / kCanvasWidth, static_cast<float>(h) / kCanvasHeight);
+    v.ox = (static_cast<float>(w) - kCanvasWidth * v.scale) / 2;
+    v.oy = (static_cast<float>(h) - kCanvasHeight * v.scale) / 2;
+    return v;
+  }
+  float X(float cx) const { return ox + (cx + kCanvasWidth / 2) * scale; }
+  float Y(float cy) const { return oy + (kCanvasHeight / 2 - cy) * scale; }
+  // A canvas rectangle (lower-left corner, y up) as whole pixels; edges are rounded one by one so
+  // neighbouring rectangles tile without gaps.
+  SDL_Rect Pixels(const Rect& r) const {
+    const int x0 = static_cast<int>(std::lround(X(r.x))), x1 = static_cast<int>(std::lround(X(r.x + r.w)));
+    const int y0 = static_cast<int>(std::lround(Y(r.y + r.h))), y1 = static_cast<int>(std::lround(Y(r.y)));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  SDL_Rect CanvasPixels() const {
+    return Pixels(Rect{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth, kCanvasHeight});
+  }
+  Vec2 ToCanvas(float px, float py) const {
+    return Vec2{(px - ox) / scale - kCanvasWidth / 2, kCanvasHeight / 2 - (py - oy) / scale};
+  }
+};
+
+inline Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+}  // namespace rt::sdl

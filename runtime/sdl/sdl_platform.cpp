@@ -1,0 +1,419 @@
+#include "runtime/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/engine.h"
+#include "runtime/log.h"
+#include "runtime/sdl/sdl_audio.h"
+#include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_renderer.h"
+#include "runtime/sdl/sdl_text.h"
+#include "runtime/sdl/sdl_video.h"
+
+#ifndef GAME_FONT
+#define GAME_FONT "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"
+#endif
+#ifndef GAME_FONT_BOLD
+#define GAME_FONT_BOLD "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"
+#endif
+
+namespace rt::sdl {
+
+namespace {
+constexpr double kFrameRate = 60;
+constexpr double kLongestFrame = 0.1;
+}  // namespace
+
+SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
+SurfacePixels::~SurfacePixels() {
+  if (surface) SDL_FreeSurface(surface);
+}
+
+std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return nullptr;
+    s = c;
+  }
+  auto px = std::make_shared<SurfacePixels>(s);
+  // A colour key or an alpha channel may leave every pixel opaque all the same: look.
+  bool opaque = true;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  px->opaque = opaque;
+  return px;
+}
+
+struct ReleaseQueue {
+  std::mutex mu;
+  std::vector<std::uint64_t> ids;
+};
+
+struct SdlPlatform::Impl {
+  bool video = false;
+  bool image = false;
+  TtfFonts fonts{GAME_FONT, GAME_FONT_BOLD};
+  std::shared_ptr<Mixer> mixer = std::make_shared<Mixer>();
+  std::shared_ptr<ReleaseQueue> released = std::make_shared<ReleaseQueue>();
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<CanvasRenderer> canvas;
+  WindowOptions options;
+  // The last frame's list; its pointers hold until the next frame's deferred destruction.
+  DrawList last;
+  double dt = 1 / kFrameRate;
+  std::uint64_t frames = 0;
+  Uint64 lastFrameTime = 0;
+  Uint64 nextPresent = 0;
+  bool paused = false;
+  bool mouseDown = false;
+  bool fingerDown = false;
+  SDL_FingerID finger = 0;
+
+  void Drain() {
+    std::vector<std::uint64_t> ids;
+    {
+      std::lock_guard lock(released->mu);
+      ids.swap(released->ids);
+    }
+    if (canvas)
+      for (auto id : ids) canvas->Release(id);
+  }
+
+  View OutputView() const {
+    int w = 0, h = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    return View::Fit(std::max(w, 1), std::max(h, 1));
+  }
+
+  // Waits out the rest of a 60th of a second when presenting did not (no vsync to wait on).
+  void Pace() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const auto period = static_cast<Uint64>(static_cast<double>(freq) / kFrameRate);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (nextPresent == 0 || now > nextPresent + period) nextPresent = now;
+    nextPresent += period;
+    while (now < nextPresent) {
+      const Uint64 ms = (nextPresent - now) * 1000 / freq;
+      if (ms > 2) SDL_Delay(static_cast<Uint32>(ms - 1));
+      else SDL_Delay(0);
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+
+  // Draws the last list again into a target of w x h pixels and reads it back.
+  bool Capture(int w, int h, CanvasImage& out) {
+    if (!renderer) return false;
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+      Debug(std::string("no canvas to capture: ") + SDL_GetError());
+      return false;
+    }
+    bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+    if (ok) {
+      canvas->Draw(last, View::Fit(w, h), 0);
+      out.width = w;
+      out.height = h;
+      out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
+      ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(), w * 4) == 0;
+      SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_DestroyTexture(target);
+    if (!ok) Debug(std::string("the canvas cannot be read: ") + SDL_GetError());
+    return ok;
+  }
+
+  void SetPaused(Engine& engine, bool on) {
+    if (paused == on) return;
+    paused = on;
+    engine.NotifyPause(on);
+  }
+};
+
+SdlPlatform::SdlPlatform() {
+  SDL_SetMainReady();
+  impl_ = std::make_unique<Impl>();
+  // Loaders decode on worker threads; SDL_image's first use sets itself up, so do it here.
+  impl_->image = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != 0;
+  std::weak_ptr<ReleaseQueue> q = impl_->released;
+  PictureData::OnRelease() = [q](std::uint64_t id) {
+    if (auto queue = q.lock()) {
+      std::lock_guard lock(queue->mu);
+      queue->ids.push_back(id);
+    }
+  };
+}
+
+SdlPlatform::~SdlPlatform() {
+  PictureData::OnRelease() = nullptr;
+  impl_->canvas.reset();
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  const bool video = impl_->video, image = impl_->image;
+  impl_.reset();
+  if (image) IMG_Quit();
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlPlatform::Open(const WindowOptions& o) {
+  auto& im = *impl_;
+  im.options = o;
+  if (!im.video) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Debug(std::string("no display for the window: ") + SDL_GetError());
+      return false;
+    }
+    im.video = true;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+                               std::max(o.height, 1), flags);
+  if (!im.window) {
+    Debug(std::string("the window cannot be opened: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(im.window, 320, 180);
+  if (!o.renderer.empty()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, o.renderer.c_str(), SDL_HINT_OVERRIDE);
+  im.renderer = SDL_CreateRenderer(im.window, -1, (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE);
+  if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!im.renderer) {
+    Debug(std::string("no renderer for the window: ") + SDL_GetError());
+    SDL_DestroyWindow(im.window);
+    im.window = nullptr;
+    return false;
+  }
+  im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
+  SetNeverSleep(neverSleep);
+  im.lastFrameTime = SDL_GetPerformanceCounter();
+  return true;
+}
+
+Vec2 SdlPlatform::WindowToCanvas(float x, float y) const {
+  const auto& im = *impl_;
+  int ww = 1, wh = 1;
+  if (im.window) SDL_GetWindowSize(im.window, &ww, &wh);
+  const View v = im.OutputView();
+  // Window points to output pixels (they differ on high-density screens).
+  const float sx = static_cast<float>(v.targetW) / static_cast<float>(std::max(ww, 1));
+  const float sy = static_cast<float>(v.targetH) / static_cast<float>(std::max(wh, 1));
+  return v.ToCanvas(x * sx, y * sy);
+}
+
+bool SdlPlatform::PumpEvents(Engine& engine) {
+  auto& im = *impl_;
+  bool quit = false;
+  Input& input = engine.input();
+  int ww = 1, wh = 1;
+  if (im.window) SDL_GetWindowSize(im.window, &ww, &wh);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: quit = true; break;
+      case SDL_APP_WILLENTERBACKGROUND: im.SetPaused(engine, true); break;
+      case SDL_APP_DIDENTERFOREGROUND: im.SetPaused(engine, false); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED: im.SetPaused(engine, true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED: im.SetPaused(engine, false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: SDL_GetWindowSize(im.window, &ww, &wh); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.PushBackKey();
+        else if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+          SetFullscreen(!fullscreen());
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches come as finger events; SDL's mouse copies of them would press twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        im.mouseDown = true;
+        input.Push(PointerEvent{PointerEvent::Kind::Down, WindowToCanvas(static_cast<float>(e.button.x),
+                                                                         static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !im.mouseDown) break;
+        im.mouseDown = false;
+        input.Push(PointerEvent{PointerEvent::Kind::Up, WindowToCanvas(static_cast<float>(e.button.x),
+                                                                       static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !im.mouseDown) break;
+        input.Push(PointerEvent{PointerEvent::Kind::Move, WindowToCanvas(static_cast<float>(e.motion.x),
+                                                                         static_cast<float>(e.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        // The first finger down is the pointer until it lifts; other fingers are ignored.
+        if (e.type == SDL_FINGERDOWN) {
+          if (im.fingerDown) break;
+          im.fingerDown = true;
+          im.finger = e.tfinger.fingerId;
+        } else if (!im.fingerDown || e.tfinger.fingerId != im.finger) {
+          break;
+        }
+        const Vec2 p = WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        PointerEvent::Kind kind = PointerEvent::Kind::Move;
+        if (e.type == SDL_FINGERDOWN) kind = PointerEvent::Kind::Down;
+        if (e.type == SDL_FINGERUP) {
+          kind = PointerEvent::Kind::Up;
+          im.fingerDown = false;
+        }
+        input.Push(PointerEvent{kind, p});
+        break;
+      }
+      default: break;
+    }
+  }
+  if (quit) {
+    engine.NotifyQuit();
+    return false;
+  }
+  return true;
+}
+
+double SdlPlatform::FrameSeconds() {
+  auto& im = *impl_;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (im.lastFrameTime == 0) im.lastFrameTime = now;
+  const double s = static_cast<double>(now - im.lastFrameTime) / static_cast<double>(SDL_GetPerformanceFrequency());
+  im.lastFrameTime = now;
+  if (s <= 0) return 1 / kFrameRate;
+  return std::min(s, kLongestFrame);
+}
+
+void SdlPlatform::Tick(double dt) {
+  impl_->dt = dt;
+  impl_->Drain();
+}
+
+void SdlPlatform::Render(const DrawList& list) {
+  auto& im = *impl_;
+  im.Drain();
+  im.last = list;
+  if (!im.renderer) return;
+  im.canvas->Draw(list, im.OutputView(), im.dt);
+  SDL_RenderPresent(im.renderer);
+  ++im.frames;
+  if (im.options.paceFrames) im.Pace();
+}
+
+bool SdlPlatform::CaptureCanvas(CanvasImage& out) {
+  return impl_->Capture(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), out);
+}
+
+bool SdlPlatform::CaptureWindow(CanvasImage& out) {
+  const View v = impl_->OutputView();
+  return impl_->Capture(v.targetW, v.targetH, out);
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) {
+  CanvasImage img;
+  if (!CaptureCanvas(img)) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + IMG_GetError() + ")");
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  if (!impl_->window) return;
+  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool SdlPlatform::fullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlPlatform::audioOpen() const { return impl_->mixer->open(); }
+
+const char* SdlPlatform::rendererName() const {
+  static thread_local SDL_RendererInfo info;
+  if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return "none";
+  return info.name;
+}
+
+std::uint64_t SdlPlatform::framesRendered() const { return impl_->frames; }
+std::size_t SdlPlatform::pictureTextureCount() const {
+  return impl_->canvas ? impl_->canvas->pictureTextureCount() : 0;
+}
+std::size_t SdlPlatform::glyphTextureCount() const { return impl_->canvas ? impl_->canvas->glyphTextureCount() : 0; }
+
+Picture SdlPlatform::MakePicture(int width, int height, const std::uint32_t* argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, argb + static_cast<std::size_t>(y) * width,
+                static_cast<std::size_t>(width) * 4);
+  auto pic = std::make_shared<PictureData>();
+  pic->width = width;
+  pic->height = height;
+  pic->pixels = AdoptSurface(s);
+  return pic;
+}
+
+const FontMetrics& SdlPlatform::fontMetrics() const { return impl_->fonts; }
+
+std::unique_ptr<AudioChannel> SdlPlatform::CreateAudioChannel() {
+  return std::make_unique<SdlAudioChannel>(impl_->mixer);
+}
+
+std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
+
+bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    error = IMG_GetError();
+    return false;
+  }
+  auto px = AdoptSurface(s);
+  if (!px) {
+    error = SDL_GetError();
+    return false;
+  }
+  out.width = px->surface->w;
+  out.height = px->surface->h;
+  out.pixels = std::move(px);
+  return true;
+}
+
+bool SdlPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
+  return impl_->mixer->Decode(path, out, error);
+}
+
+void SdlPlatform::SetNeverSleep(bool on) {
+  neverSleep = on;
+  if (!impl_->video) return;
+  if (on) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+}  // namespace rt::sdl

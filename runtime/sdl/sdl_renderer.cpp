@@ -1,0 +1,219 @@
+#include "runtime/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/components.h"
+
+namespace rt::sdl {
+
+namespace {
+constexpr std::size_t kScaledPerPicture = 4;
+constexpr std::uint64_t kScaledIdleFrames = 90;
+constexpr long long kScaledMaxPixels = 4096LL * 4096LL;
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const TtfFonts& fonts) : r_(renderer), glyphs_(fonts) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r_, &info) == 0) software_ = std::strcmp(info.name, "software") == 0;
+}
+
+CanvasRenderer::~CanvasRenderer() {
+  for (auto& [id, e] : textures_) DestroyEntry(e);
+}
+
+void CanvasRenderer::DestroyEntry(Entry& e) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& s : e.scaled)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+  e = Entry{};
+}
+
+void CanvasRenderer::Release(std::uint64_t pictureId) {
+  auto it = textures_.find(pictureId);
+  if (it == textures_.end()) return;
+  DestroyEntry(it->second);
+  textures_.erase(it);
+}
+
+void CanvasRenderer::Draw(const DrawList& list, const View& view, double dt) {
+  ++frame_;
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  const SDL_Rect canvas = view.CanvasPixels();
+  SDL_RenderSetClipRect(r_, &canvas);
+  for (const DrawItem& d : list.items) {
+    switch (d.kind) {
+      case DrawItem::Kind::Picture:
+        if (d.picture) DrawPicture(d, view);
+        else DrawRect(d, view);
+        break;
+      case DrawItem::Kind::Text:
+        if (d.text) DrawText(d, view);
+        break;
+      case DrawItem::Kind::Weather:
+        if (d.weather) weather_.Draw(r_, d, view, dt, frame_);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+  if (dt > 0) weather_.Forget(frame_);
+  glyphs_.Trim(frame_);
+  // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
+  for (auto& [id, e] : textures_)
+    std::erase_if(e.scaled, [&](Scaled& s) {
+      if (frame_ - s.lastUse <= kScaledIdleFrames) return false;
+      if (s.texture) SDL_DestroyTexture(s.texture);
+      return true;
+    });
+}
+
+CanvasRenderer::Entry* CanvasRenderer::EntryFor(const PictureData& p) {
+  const SurfacePixels* px = PixelsOf(p);
+  if (!px || !px->surface) return nullptr;
+  Entry& e = textures_[p.id];
+  if (e.texture && e.version != p.version) {
+    e.changing = true;
+    for (auto& s : e.scaled)
+      if (s.texture) SDL_DestroyTexture(s.texture);
+    e.scaled.clear();
+    int tw = 0, th = 0;
+    SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
+    if (tw == px->surface->w && th == px->surface->h) {
+      SDL_UpdateTexture(e.texture, nullptr, px->surface->pixels, px->surface->pitch);
+    } else {
+      SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+    }
+    e.version = p.version;
+  }
+  if (!e.texture) {
+    e.texture = SDL_CreateTextureFromSurface(r_, px->surface);
+    e.version = p.version;
+    if (!e.texture) return nullptr;
+    // The software renderer filters only through scratch surfaces; it scales by nearest pixel
+    // and the scaled copies below carry the filtering.
+    SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  return &e;
+}
+
+SDL_Texture* CanvasRenderer::ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint) {
+  if (e.changing || static_cast<long long>(w) * h > kScaledMaxPixels) return nullptr;
+  auto it = std::find_if(e.scaled.begin(), e.scaled.end(),
+                         [&](const Scaled& s) { return s.w == w && s.h == h && s.tint == tint; });
+  if (it == e.scaled.end()) {
+    // A size or tint seen once may be a step of a zoom or a fade; copy only what is asked again.
+    if (e.scaled.size() >= kScaledPerPicture) {
+      auto oldest = std::min_element(e.scaled.begin(), e.scaled.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.lastUse < b.lastUse; });
+      if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+      e.scaled.erase(oldest);
+    }
+    e.scaled.push_back(Scaled{w, h, tint, nullptr, frame_, frame_});
+    return nullptr;
+  }
+  it->lastUse = frame_;
+  if (it->texture) return it->texture;
+  if (it->firstAsked == frame_) return nullptr;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  SDL_Surface* src = px.surface;
+  bool ok = true;
+  if (w == src->w && h == src->h) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<Uint8*>(dst->pixels) + y * dst->pitch, static_cast<Uint8*>(src->pixels) + y * src->pitch,
+                  static_cast<std::size_t>(w) * 4);
+  } else {
+    ok = SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+  }
+  if (ok && tint != 0xFFFFFFFF) {
+    const Uint32 ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+      for (int x = 0; x < w; ++x) {
+        const Uint32 p = row[x];
+        row[x] = ((p >> 24) * ta / 255) << 24 | (((p >> 16) & 0xFF) * tr / 255) << 16 |
+                 (((p >> 8) & 0xFF) * tg / 255) << 8 | ((p & 0xFF) * tb / 255);
+      }
+    }
+  }
+  if (ok) it->texture = SDL_CreateTextureFromSurface(r_, dst);
+  SDL_FreeSurface(dst);
+  return it->texture;
+}
+
+void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
+  const SDL_Rect dst = view.Pixels(d.rect);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(r_, &clip);
+  if (!SDL_HasIntersection(&dst, &clip)) return;
+  Entry* e = EntryFor(*d.picture);
+  if (!e) return;
+  const SurfacePixels& px = *PixelsOf(*d.picture);
+  const Uint8 r = ToByte(d.color.r), g = ToByte(d.color.g), b = ToByte(d.color.b), a = ToByte(d.color.a);
+  const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
+  const bool opaque = px.opaque && a == 255;
+  SDL_Texture* tex = e->texture;
+  if (software_ && (dst.w != px.surface->w || dst.h != px.surface->h || tint != 0xFFFFFFFF)) {
+    if (SDL_Texture* s = ScaledFor(*e, px, dst.w, dst.h, tint)) {
+      SDL_SetTextureBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderCopy(r_, s, nullptr, &dst);
+      return;
+    }
+  }
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(r_, tex, nullptr, &dst);
+}
+
+void CanvasRenderer::DrawRect(const DrawItem& d, const View& view) {
+  const SDL_Rect dst = view.Pixels(d.rect);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  const Uint8 a = ToByte(d.color.a);
+  if (a == 0) return;
+  SDL_SetRenderDrawBlendMode(r_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b), a);
+  SDL_RenderFillRect(r_, &dst);
+}
+
+void CanvasRenderer::DrawText(const DrawItem& d, const View& view) {
+  const Text& t = *d.text;
+  const TextLayout& layout = t.Layout();
+  if (layout.rows.empty()) return;
+  const Rect& r = d.rect;
+  const int anchor = static_cast<int>(t.alignment);
+  const int column = anchor % 3, line = anchor / 3;  // left/centre/right; upper/middle/lower
+  float top = r.y + r.h;  // canvas y of the text's top, y up
+  if (line == 1) top = r.y + r.h / 2 + layout.height / 2;
+  else if (line == 2) top = r.y + layout.height;
+  // Tagged colours keep the element's fade but not its own alpha.
+  const float fade = t.color.a > 0 ? d.color.a / t.color.a : 0;
+  for (const TextRow& row : layout.rows) {
+    float left = r.x;
+    if (column == 1) left = r.x + (r.w - row.width) / 2;
+    else if (column == 2) left = r.x + r.w - row.width;
+    const int baseline = static_cast<int>(std::lround(view.Y(top - row.top - row.ascent)));
+    for (const PlacedGlyph& g : row.glyphs) {
+      if (g.cp == U' ' || g.cp < 0x20) continue;
+      const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.size) * view.scale)));
+      const Glyph& gl = glyphs_.Get(r_, g.cp, px, t.bold, frame_);
+      if (!gl.texture) continue;
+      const Color c = g.hasColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * fade} : d.color;
+      const Uint8 a = ToByte(c.a);
+      if (a == 0) continue;
+      const SDL_Rect dst{static_cast<int>(std::lround(view.X(left + g.x))) - gl.originX, baseline - gl.ascent, gl.w,
+                         gl.h};
+      SDL_SetTextureColorMod(gl.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+      SDL_SetTextureAlphaMod(gl.texture, a);
+      SDL_RenderCopy(r_, gl.texture, nullptr, &dst);
+    }
+  }
+}
+
+}  // namespace rt::sdl

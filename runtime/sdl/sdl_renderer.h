@@ -1,0 +1,66 @@
+// Draws a frame's draw list with an SDL_Renderer: pictures from per-picture textures (with
+// pre-scaled copies for pictures that keep their size on screen), text glyph by glyph at the
+// shared layout's positions, weather from the particle systems.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/draw_list.h"
+#include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_text.h"
+#include "runtime/sdl/sdl_weather.h"
+
+namespace rt::sdl {
+
+class CanvasRenderer {
+ public:
+  CanvasRenderer(SDL_Renderer* renderer, const TtfFonts& fonts);
+  ~CanvasRenderer();
+  CanvasRenderer(const CanvasRenderer&) = delete;
+  CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+  // Draws onto the current target: clears it black, clips to the canvas. `dt` steps the
+  // weather; a repeat of the same frame (a screenshot) passes 0.
+  void Draw(const DrawList& list, const View& view, double dt);
+  // The texture of a picture whose last holder let go.
+  void Release(std::uint64_t pictureId);
+
+  std::size_t pictureTextureCount() const { return textures_.size(); }
+  std::size_t glyphTextureCount() const { return glyphs_.size(); }
+
+ private:
+  // A copy of a picture at the pixel size and tint it is drawn with, for the software renderer,
+  // which copies such a copy far faster (and better filtered) than it scales and tints.
+  struct Scaled {
+    int w = 0, h = 0;
+    std::uint32_t tint = 0xFFFFFFFF;  // ARGB bytes baked in
+    SDL_Texture* texture = nullptr;  // null until the size was asked for on two frames
+    std::uint64_t firstAsked = 0, lastUse = 0;
+  };
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    bool changing = false;  // its pixels have changed (video): no scaled copies
+    std::vector<Scaled> scaled;
+  };
+
+  void DrawPicture(const DrawItem& d, const View& view);
+  void DrawRect(const DrawItem& d, const View& view);
+  void DrawText(const DrawItem& d, const View& view);
+  Entry* EntryFor(const PictureData& p);
+  SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
+  static void DestroyEntry(Entry& e);
+
+  SDL_Renderer* r_;
+  bool software_ = false;
+  GlyphCache glyphs_;
+  WeatherRenderer weather_;
+  std::unordered_map<std::uint64_t, Entry> textures_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace rt::sdl

@@ -1,0 +1,119 @@
+#include "runtime/sdl/sdl_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/log.h"
+
+namespace rt::sdl {
+
+namespace {
+constexpr int kMaxPixelSize = 2048;
+constexpr std::size_t kGlyphBudget = 4096;
+constexpr std::uint64_t kGlyphIdleFrames = 300;
+
+std::uint32_t FontKey(int px, bool bold) { return static_cast<std::uint32_t>(px) << 1 | (bold ? 1u : 0u); }
+std::uint64_t GlyphKey(char32_t cp, int px, bool bold) {
+  return static_cast<std::uint64_t>(cp) | static_cast<std::uint64_t>(px) << 21 | (bold ? 1ull : 0ull) << 40;
+}
+}  // namespace
+
+TtfFonts::TtfFonts(std::string regularPath, std::string boldPath)
+    : regular_(std::move(regularPath)), bold_(std::move(boldPath)) {
+  if (TTF_Init() != 0) {
+    Debug(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    return;
+  }
+  ttf_ = true;
+  if (TTF_Font* f = TTF_OpenFont(regular_.c_str(), 36)) {
+    ok_ = true;
+    fonts_[FontKey(36, false)] = f;
+  } else {
+    Debug("font cannot be opened: " + regular_ + " (" + TTF_GetError() + ")");
+  }
+}
+
+TtfFonts::~TtfFonts() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttf_) TTF_Quit();
+}
+
+TTF_Font* TtfFonts::Font(int px, bool bold) const {
+  if (!ok_) return nullptr;
+  px = std::clamp(px, 1, kMaxPixelSize);
+  const auto key = FontKey(px, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), px);
+  if (!f && bold) f = TTF_OpenFont(regular_.c_str(), px);  // no bold face: the regular one
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+float TtfFonts::Advance(char32_t cp, int size, bool bold) const {
+  if (cp == U'\n' || cp == U'\r') return 0;
+  TTF_Font* f = Font(size, bold);
+  if (!f) return fallback_.Advance(cp, size, bold);
+  const auto key = GlyphKey(cp, size, bold);
+  if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  float a = 0;
+  if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) == 0) a = static_cast<float>(adv);
+  advances_[key] = a;
+  return a;
+}
+
+float TtfFonts::LineHeight(int size) const {
+  TTF_Font* f = Font(size, false);
+  return f ? static_cast<float>(TTF_FontLineSkip(f)) : fallback_.LineHeight(size);
+}
+
+float TtfFonts::Ascent(int size) const {
+  TTF_Font* f = Font(size, false);
+  return f ? static_cast<float>(TTF_FontAscent(f)) : fallback_.Ascent(size);
+}
+
+const Glyph& GlyphCache::Get(SDL_Renderer* r, char32_t cp, int px, bool bold, std::uint64_t frame) {
+  px = std::clamp(px, 1, kMaxPixelSize);
+  const auto key = GlyphKey(cp, px, bold);
+  auto [it, made] = glyphs_.try_emplace(key);
+  Glyph& g = it->second;
+  g.lastUse = frame;
+  if (!made) return g;
+  TTF_Font* f = fonts_.Font(px, bold);
+  if (!f || cp == U' ' || cp < 0x20) return g;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  if (!s) return g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
+  // SDL_ttf puts the pen where a glyph that reaches left of it still fits.
+  g.originX = minx < 0 ? -minx : 0;
+  g.ascent = TTF_FontAscent(f);
+  g.w = s->w;
+  g.h = s->h;
+  g.texture = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+  return g;
+}
+
+void GlyphCache::Trim(std::uint64_t frame) {
+  if (glyphs_.size() <= kGlyphBudget) return;
+  for (auto it = glyphs_.begin(); it != glyphs_.end();) {
+    if (frame - it->second.lastUse > kGlyphIdleFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = glyphs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlyphCache::Clear() {
+  for (auto& [k, g] : glyphs_)
+    if (g.texture) SDL_DestroyTexture(g.texture);
+  glyphs_.clear();
+}
+
+}  // namespace rt::sdl

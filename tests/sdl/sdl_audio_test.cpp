@@ -1,0 +1,138 @@
+// Audio on SDL_mixer through SDL's dummy driver: an MP3 clip's length, channels that play,
+// pause, resume, stop and loop on their own mixer channels, loads on the loader's threads, and
+// silent channels that keep their state when no device opens.
+#include <chrono>
+#include <thread>
+
+#include "runtime/audio.h"
+#include "tests/sdl/sdl_test.h"
+
+namespace {
+
+using testing_support::RunCommand;
+using testing_support::SdlTest;
+
+class SdlAudioTest : public SdlTest {
+ protected:
+  std::filesystem::path MakeClip(const std::string& name, double seconds) {
+    const auto path = dir / name;
+    const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=" +
+                            std::to_string(seconds) + " -c:a libmp3lame '" + path.string() + "'";
+    EXPECT_EQ(RunCommand(cmd), 0) << cmd;
+    return path;
+  }
+  rt::AudioClip Decode(const std::filesystem::path& p) {
+    auto clip = std::make_shared<rt::AudioClipData>();
+    std::string error;
+    EXPECT_TRUE(platform->DecodeAudio(p.string(), *clip, error)) << error;
+    return clip;
+  }
+  static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+};
+
+TEST_F(SdlAudioTest, OpensTheDummyDevice) { EXPECT_TRUE(platform->audioOpen()); }
+
+TEST_F(SdlAudioTest, ReadsAnMp3ClipsLength) {
+  auto clip = Decode(MakeClip("tone.mp3", 1.5));
+  EXPECT_NEAR(clip->length, 1.5, 0.08);
+  EXPECT_TRUE(clip->samples);
+}
+
+TEST_F(SdlAudioTest, AChannelPlaysPausesResumesAndStops) {
+  auto ch = platform->CreateAudioChannel();
+  EXPECT_FALSE(ch->IsPlaying());
+  ch->SetClip(Decode(MakeClip("tone.mp3", 1.5)));
+  ch->SetVolume(0.5f);
+  ch->Play();
+  EXPECT_TRUE(ch->IsPlaying());
+  Wait(0.2);
+  EXPECT_GT(ch->Time(), 0.1);
+  ch->Pause();
+  EXPECT_FALSE(ch->IsPlaying());
+  const double at = ch->Time();
+  Wait(0.2);
+  EXPECT_NEAR(ch->Time(), at, 0.02) << "a paused clip stays where it is";
+  ch->Resume();
+  EXPECT_TRUE(ch->IsPlaying());
+  ch->Stop();
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_EQ(ch->Time(), 0);
+}
+
+TEST_F(SdlAudioTest, AClipStopsAtItsEndUnlessItLoops) {
+  auto clip = Decode(MakeClip("short.mp3", 0.4));
+  auto once = platform->CreateAudioChannel();
+  auto looped = platform->CreateAudioChannel();
+  once->SetClip(clip);
+  looped->SetClip(clip);
+  looped->SetLoop(true);
+  once->Play();
+  looped->Play();
+  EXPECT_TRUE(once->IsPlaying());
+  Wait(0.9);
+  EXPECT_FALSE(once->IsPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
+  EXPECT_LT(looped->Time(), clip->length);
+}
+
+TEST_F(SdlAudioTest, EveryChannelSoundsAtOnce) {
+  auto clip = Decode(MakeClip("tone.mp3", 1.0));
+  std::vector<std::unique_ptr<rt::AudioChannel>> channels;
+  // Music, effects, three voices, notice and gacha sources, and then some.
+  for (int i = 0; i < 20; ++i) {
+    channels.push_back(platform->CreateAudioChannel());
+    channels.back()->SetClip(clip);
+    channels.back()->Play();
+  }
+  for (auto& c : channels) EXPECT_TRUE(c->IsPlaying());
+  channels[3]->Stop();
+  EXPECT_FALSE(channels[3]->IsPlaying());
+  EXPECT_TRUE(channels[4]->IsPlaying());
+}
+
+TEST_F(SdlAudioTest, ClipsLoadThroughTheAssetLoaderAndPlayOnAnAudioSource) {
+  MakeClip("bgm.mp3", 1.0);
+  auto handle = engine->assets().LoadAudio("bgm.mp3");
+  for (int i = 0; i < 300 && !handle.IsDone(); ++i) {
+    Step();
+    Wait(0.005);
+  }
+  ASSERT_TRUE(handle.Succeeded()) << handle.error();
+  rt::AudioSource* source = nullptr;
+  Load([&](rt::Scene& s) { source = &s.root().AddChild("Speaker").Add<rt::AudioSource>(); });
+  source->SetClip(handle.Result());
+  source->SetVolume(0.8f);
+  source->Play();
+  EXPECT_TRUE(source->isPlaying());
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(SdlSilentAudioTest, ChannelsKeepTheirStateWithoutADevice) {
+  const std::string saved = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto dir = testing_support::MakeTempDir("silent");
+  const auto path = dir / "tone.mp3";
+  ASSERT_EQ(RunCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=0.3 -c:a libmp3lame '" +
+                path.string() + "'"),
+            0);
+  {
+    rt::sdl::SdlPlatform platform;
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_FALSE(platform.audioOpen());
+    auto clip = std::make_shared<rt::AudioClipData>();
+    std::string error;
+    ASSERT_TRUE(platform.DecodeAudio(path.string(), *clip, error)) << error;
+    EXPECT_NEAR(clip->length, 0.3, 0.08);
+    auto ch = platform.CreateAudioChannel();
+    ch->SetClip(clip);
+    ch->Play();
+    EXPECT_TRUE(ch->IsPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(ch->IsPlaying());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace

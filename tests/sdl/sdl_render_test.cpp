@@ -1,0 +1,346 @@
+// What the window draws from the object tree: pictures and their tint, fades, child order,
+// skipped objects, Korean rich text inside its preferred rectangle, letterboxing, textures.
+#include <algorithm>
+#include <fstream>
+
+#include "runtime/utf8.h"
+#include "tests/sdl/sdl_test.h"
+
+namespace {
+
+using testing_support::Near;
+using testing_support::Rgb;
+using testing_support::SdlTest;
+using testing_support::ToRgb;
+
+struct Bounds {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  int count = 0;
+  void Add(int x, int y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+    ++count;
+  }
+};
+
+// Canvas pixels (x right, y down from the upper-left corner) of a canvas rectangle.
+struct PixelRect {
+  int x0, y0, x1, y1;
+  bool Contains(int x, int y, int margin = 0) const {
+    return x >= x0 - margin && x < x1 + margin && y >= y0 - margin && y < y1 + margin;
+  }
+};
+PixelRect ToPixels(const rt::Rect& r) {
+  return PixelRect{static_cast<int>(r.x + rt::kCanvasWidth / 2), static_cast<int>(rt::kCanvasHeight / 2 - (r.y + r.h)),
+                   static_cast<int>(std::ceil(r.x + r.w + rt::kCanvasWidth / 2)),
+                   static_cast<int>(std::ceil(rt::kCanvasHeight / 2 - r.y))};
+}
+
+// The rectangle the text's preferred size covers, placed by its upper-left anchor. The preferred
+// width is that of the unwrapped text; a wrapped text is as wide as its element at most.
+rt::Rect PreferredRect(const rt::Object& o) {
+  const auto* t = o.Get<rt::Text>();
+  const rt::Rect r = o.WorldRect();
+  const float w = std::min(t->PreferredWidth(), r.w);
+  return rt::Rect{r.x, r.y + r.h - t->PreferredHeight(), w, t->PreferredHeight()};
+}
+
+bool IsRed(Rgb c) { return c.r > 180 && c.g < 70 && c.b < 70; }
+bool IsGreen(Rgb c) { return c.g > 90 && c.r < 50 && c.b < 50; }
+bool IsDark(Rgb c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+class SdlRenderTest : public SdlTest {};
+
+class SdlWideWindowTest : public SdlTest {
+ protected:
+  SdlWideWindowTest() {
+    windowWidth = 1000;
+    windowHeight = 500;
+  }
+};
+
+TEST_F(SdlRenderTest, DrawsADecodedPictureInItsColourAndTint) {
+  rt::PictureData pic;
+  std::string error;
+  ASSERT_TRUE(platform->DecodePicture(WritePicture("pic.png", 64, 32, 0xFFC8285A).string(), pic, error)) << error;
+  EXPECT_EQ(pic.width, 64);
+  EXPECT_EQ(pic.height, 32);
+  auto shared = std::make_shared<rt::PictureData>(std::move(pic));
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    Box(s.root(), "Picture", {-500, 250}, {400, 200}).Add<rt::Image>().picture = shared;
+    auto& tinted = Box(s.root(), "Tinted", {500, 250}, {400, 200}).Add<rt::Image>();
+    tinted.picture = shared;
+    tinted.color = rt::Color{1, 0.5f, 0.5f, 1};
+  });
+  Step();
+  const auto img = Capture();
+  EXPECT_TRUE(Near(At(img, -500, 250), Rgb{200, 40, 90})) << At(img, -500, 250);
+  EXPECT_TRUE(Near(At(img, -690, 340), Rgb{200, 40, 90})) << "the picture fills its rectangle";
+  EXPECT_TRUE(IsDark(At(img, -500, 370))) << "nothing above the rectangle";
+  EXPECT_TRUE(Near(At(img, 500, 250), Rgb{200, 20, 45})) << At(img, 500, 250);
+}
+
+TEST_F(SdlRenderTest, DecodesJpegPictures) {
+  rt::PictureData pic;
+  std::string error;
+  ASSERT_TRUE(platform->DecodePicture(WritePicture("pic.jpg", 40, 40, 0xFF1EA0DC, true).string(), pic, error))
+      << error;
+  auto shared = std::make_shared<rt::PictureData>(std::move(pic));
+  Load([&](rt::Scene& s) { Box(s.root(), "Jpeg", {0, 0}, {200, 200}).Add<rt::Image>().picture = shared; });
+  Step();
+  EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{30, 160, 220}, 8)) << At(Capture(), 0, 0);
+}
+
+TEST_F(SdlRenderTest, ReportsAFileThatIsNotAPicture) {
+  std::ofstream(dir / "bad.png") << "not a picture";
+  rt::PictureData pic;
+  std::string error;
+  EXPECT_FALSE(platform->DecodePicture((dir / "bad.png").string(), pic, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SdlRenderTest, MultipliesAlphaDownThroughFadeGroups) {
+  auto red = [] {
+    std::vector<std::uint32_t> px(16 * 16, 0xFFFF0000);
+    return rt::sdl::SdlPlatform::MakePicture(16, 16, px.data());
+  }();
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color{0, 0, 1, 1});
+    auto& fade = Box(s.root(), "Fade", {-400, 0}, {300, 300});
+    fade.Add<rt::FadeGroup>().alpha = 0.5f;
+    Box(fade, "Red", {0, 0}, {300, 300}).Add<rt::Image>().picture = red;
+    auto& outer = Box(s.root(), "Outer", {400, 0}, {300, 300});
+    outer.Add<rt::FadeGroup>().alpha = 0.5f;
+    auto& inner = Box(outer, "Inner", {0, 0}, {300, 300});
+    inner.Add<rt::FadeGroup>().alpha = 0.5f;
+    Box(inner, "Red", {0, 0}, {300, 300}).Add<rt::Image>().picture = red;
+  });
+  Step();
+  const auto img = Capture();
+  EXPECT_TRUE(Near(At(img, -400, 0), Rgb{128, 0, 127})) << At(img, -400, 0);
+  EXPECT_TRUE(Near(At(img, 400, 0), Rgb{64, 0, 191})) << At(img, 400, 0);
+  EXPECT_TRUE(Near(At(img, 0, 0), Rgb{0, 0, 255})) << At(img, 0, 0);
+}
+
+TEST_F(SdlRenderTest, DrawsChildrenOverParentsAndSkipsInactiveAndDisabled) {
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    auto& parent = Box(s.root(), "Parent", {0, 0}, {400, 400});
+    Plain(parent, rt::Color{0, 1, 0, 1});
+    Plain(Box(parent, "Child", {0, 0}, {200, 200}), rt::Color{1, 1, 0, 1});
+    auto& off = Box(s.root(), "Inactive", {0, 0}, {100, 100});
+    Plain(off, rt::Color{1, 0, 1, 1});
+    off.SetActive(false);
+    Plain(Box(s.root(), "Disabled", {0, 0}, {100, 100}), rt::Color{1, 0, 1, 1}).enabled = false;
+  });
+  Step();
+  const auto img = Capture();
+  EXPECT_TRUE(Near(At(img, 0, 0), Rgb{255, 255, 0})) << At(img, 0, 0);
+  EXPECT_TRUE(Near(At(img, 150, 150), Rgb{0, 255, 0})) << At(img, 150, 150);
+  int magenta = 0;
+  for (auto p : img.pixels)
+    if (Near(ToRgb(p), Rgb{255, 0, 255})) ++magenta;
+  EXPECT_EQ(magenta, 0);
+}
+
+TEST_F(SdlRenderTest, DrawsRedAndGreenKoreanTextInsideItsPreferredRectangle) {
+  rt::Object* words = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    words = &Box(s.root(), "Words", {200, -250}, {1100, 200});
+    auto& t = words->Add<rt::Text>();
+    t.fontSize = 64;
+    t.text = "<color=red>빨간 글씨</color> <color=green>초록 글씨</color>";
+  });
+  Step();
+  const auto img = Capture();
+  const rt::Rect pref = PreferredRect(*words);
+  ASSERT_GT(pref.w, 400);
+  ASSERT_LT(pref.w, 1100);
+  EXPECT_EQ(words->Get<rt::Text>()->Layout().rows.size(), 1u);
+  const PixelRect in = ToPixels(pref);
+  Bounds red, green;
+  int outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = ToRgb(img.At(x, y));
+      if (IsDark(c)) continue;
+      if (!in.Contains(x, y, 1)) ++outside;
+      if (IsRed(c)) red.Add(x, y);
+      if (IsGreen(c)) green.Add(x, y);
+    }
+  EXPECT_EQ(outside, 0) << "every text pixel lies inside the preferred rectangle";
+  EXPECT_GT(red.count, 200);
+  EXPECT_GT(green.count, 200);
+  EXPECT_LT(red.x1, green.x0) << "red words come first";
+  EXPECT_GT(red.x0, in.x0 - 1);
+  EXPECT_LT(green.x1, in.x1 + 1);
+  // The row is filled across: the last glyph ends near the preferred width.
+  EXPECT_GT(green.x1, in.x1 - 40);
+}
+
+TEST_F(SdlRenderTest, WrapsKoreanTextIntoTwoRowsAtANarrowWidth) {
+  rt::Object* words = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    words = &Box(s.root(), "Narrow", {0, 0}, {330, 400});
+    auto& t = words->Add<rt::Text>();
+    t.fontSize = 60;
+    t.color = rt::Color{1, 0, 0, 1};
+    t.text = "가나다라마바사아자";
+  });
+  Step();
+  const auto& layout = words->Get<rt::Text>()->Layout();
+  ASSERT_EQ(layout.rows.size(), 2u);
+  const auto img = Capture();
+  const rt::Rect pref = PreferredRect(*words);
+  const PixelRect in = ToPixels(pref);
+  const int split = in.y0 + static_cast<int>(layout.rows[0].height);
+  int top = 0, bottom = 0, outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = ToRgb(img.At(x, y));
+      if (IsDark(c)) continue;
+      if (!in.Contains(x, y, 1)) ++outside;
+      if (IsRed(c)) ++(y < split ? top : bottom);
+    }
+  EXPECT_GT(top, 300);
+  EXPECT_GT(bottom, 300);
+  EXPECT_EQ(outside, 0);
+  EXPECT_LE(layout.width, 330);
+  EXPECT_GT(words->Get<rt::Text>()->PreferredWidth(), 330) << "unwrapped, it would not fit";
+}
+
+TEST_F(SdlRenderTest, AlignsRowsByTheTextAnchor) {
+  rt::Object* words = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    words = &Box(s.root(), "Centred", {0, 0}, {1000, 400});
+    auto& t = words->Add<rt::Text>();
+    t.fontSize = 60;
+    t.alignment = rt::TextAnchor::MiddleCenter;
+    t.text = "가운데";
+  });
+  Step();
+  const auto img = Capture();
+  Bounds ink;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (!IsDark(ToRgb(img.At(x, y)))) ink.Add(x, y);
+  ASSERT_GT(ink.count, 100);
+  EXPECT_NEAR((ink.x0 + ink.x1) / 2.0, 960, 6);
+  EXPECT_NEAR((ink.y0 + ink.y1) / 2.0, 540, 14);
+}
+
+TEST_F(SdlWideWindowTest, LetterboxesTheCanvasIntoAWideWindow) {
+  Load([&](rt::Scene& s) { Backdrop(s, rt::Color::White()); });
+  Step();
+  rt::sdl::CanvasImage win;
+  ASSERT_TRUE(platform->CaptureWindow(win));
+  ASSERT_EQ(win.width, 1000);
+  ASSERT_EQ(win.height, 500);
+  // 1920x1080 scaled to 500 high is 889 wide: bars of 55 pixels left and right.
+  EXPECT_TRUE(IsDark(ToRgb(win.At(20, 250))));
+  EXPECT_TRUE(IsDark(ToRgb(win.At(980, 250))));
+  EXPECT_TRUE(Near(ToRgb(win.At(500, 250)), Rgb{255, 255, 255}));
+  EXPECT_TRUE(Near(ToRgb(win.At(60, 2)), Rgb{255, 255, 255}));
+  const rt::Vec2 centre = platform->WindowToCanvas(500, 250);
+  EXPECT_NEAR(centre.x, 0, 1);
+  EXPECT_NEAR(centre.y, 0, 1);
+  const rt::Vec2 corner = platform->WindowToCanvas(1000 / 2.0f - 1920 * (500 / 1080.0f) / 2, 0);
+  EXPECT_NEAR(corner.x, -960, 1);
+  EXPECT_NEAR(corner.y, 540, 1);
+}
+
+TEST_F(SdlRenderTest, FreesAPictureTextureWhenTheLastHolderLetsGo) {
+  rt::Image* image = nullptr;
+  Load([&](rt::Scene& s) {
+    std::vector<std::uint32_t> px(8 * 8, 0xFF808080);
+    image = &Box(s.root(), "Pic", {0, 0}, {100, 100}).Add<rt::Image>();
+    image->picture = rt::sdl::SdlPlatform::MakePicture(8, 8, px.data());
+  });
+  Step();
+  EXPECT_EQ(platform->pictureTextureCount(), 1u);
+  image->picture.reset();
+  Step();
+  EXPECT_EQ(platform->pictureTextureCount(), 0u);
+}
+
+TEST_F(SdlRenderTest, TypingALineMakesOneGlyphTexturePerNewCharacter) {
+  rt::Text* text = nullptr;
+  Load([&](rt::Scene& s) {
+    auto& o = Box(s.root(), "Typing", {0, 0}, {1600, 300});
+    text = &o.Add<rt::Text>();
+    text->fontSize = 48;
+  });
+  const std::u32string line = U"오늘은 정말 긴 하루였다";
+  std::string shown;
+  std::size_t glyphs = platform->glyphTextureCount();
+  for (char32_t c : line) {
+    rt::AppendUtf8(shown, c);
+    text->text = shown;
+    Step();
+    const std::size_t now = platform->glyphTextureCount();
+    EXPECT_LE(now, glyphs + 1) << "after " << shown;
+    glyphs = now;
+  }
+  EXPECT_GE(glyphs, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// The checks that matter most, on each renderer SDL may pick: the software one, and OpenGL,
+// which under Xvfb is Mesa's software rasteriser and is what SDL picks first when it is there.
+class EachRenderer : public SdlTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  EachRenderer() { renderer = GetParam(); }
+  void SetUp() override {
+    SdlTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (std::string(platform->rendererName()) != GetParam()) GTEST_SKIP() << "no " << GetParam() << " renderer here";
+  }
+};
+
+TEST_P(EachRenderer, DrawsPicturesFadesAndColouredText) {
+  std::vector<std::uint32_t> px(16 * 16, 0xFFC8285A);
+  auto pic = rt::sdl::SdlPlatform::MakePicture(16, 16, px.data());
+  rt::Object* words = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    Box(s.root(), "Picture", {-500, 250}, {400, 200}).Add<rt::Image>().picture = pic;
+    auto& fade = Box(s.root(), "Fade", {500, 250}, {300, 200});
+    fade.Add<rt::FadeGroup>().alpha = 0.5f;
+    Plain(Box(fade, "White", {0, 0}, {300, 200}), rt::Color::White());
+    words = &Box(s.root(), "Words", {0, -250}, {1400, 200});
+    auto& t = words->Add<rt::Text>();
+    t.fontSize = 64;
+    t.text = "<color=red>빨간 글씨</color> <color=green>초록 글씨</color>";
+  });
+  Step(2);
+  const auto img = Capture();
+  EXPECT_TRUE(Near(At(img, -500, 250), Rgb{200, 40, 90})) << At(img, -500, 250);
+  EXPECT_TRUE(Near(At(img, 500, 250), Rgb{128, 128, 128})) << At(img, 500, 250);
+  const PixelRect in = ToPixels(PreferredRect(*words));
+  int red = 0, green = 0, outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgb c = ToRgb(img.At(x, y));
+      if (y < 700 || IsDark(c)) continue;
+      if (!in.Contains(x, y, 1)) ++outside;
+      red += IsRed(c);
+      green += IsGreen(c);
+    }
+  EXPECT_GT(red, 200);
+  EXPECT_GT(green, 200);
+  EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EachRenderer, ::testing::Values("software", "opengl"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
