@@ -1,5 +1,9 @@
 #include "script/command_executor.h"
 
+#include "runtime/random.h"
+#include "state/data_manager.h"
+#include "state/player_data_controller.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -80,8 +84,41 @@ float CommandExecutor::Decimal(const std::string& text) {
   return ec == std::errc() && end == t.data() + t.size() && !t.empty() && std::isfinite(v) ? v : 0;
 }
 
+// Stat and trait changes move the resume point past their line first, so a game resumed after
+// the change restarts at the next line and never applies it twice; then the three saves.
+void CommandExecutor::SaveAfterChange() {
+  DataManager& data = DataManager::GetInstance();
+  data.SaveAutoCharInfo(false);
+  data.SaveAutoData(false);
+  data.SavePlayerData();
+}
+
+void CommandExecutor::ChangeStat(const std::string& stat, const std::string& amountText, int index) {
+  rt::PlayerPrefs().SetInt("Index", index + 1);
+  int amount = 0;
+  const auto tilde = amountText.find('~');
+  if (tilde != std::string::npos && amountText.find('~', tilde + 1) == std::string::npos) {
+    int lo = Whole(amountText.substr(0, tilde)), hi = Whole(amountText.substr(tilde + 1));
+    if (lo > hi) {
+      rt::Debug("스탯변화 범위의 앞뒤가 바뀌어 있어 바로잡습니다: " + amountText);
+      std::swap(lo, hi);
+    }
+    amount = rt::Random::Instance().Range(lo, hi);
+  } else {
+    amount = Whole(amountText);
+  }
+  PlayerDataController::GetInstance().ChangeStat(stat, amount, true);
+  SaveAfterChange();
+}
+
+void CommandExecutor::ChangeTrait(const std::string& trait, const std::string& flag, int index) {
+  rt::PlayerPrefs().SetInt("Index", index + 1);
+  PlayerDataController::GetInstance().ChangeAbility(trait, Whole(flag) == 1, true);
+  SaveAfterChange();
+}
+
 // The interpreter has already put the command in the transcript, split the same way.
-rt::Routine CommandExecutor::Run(std::string command, [[maybe_unused]] int index) {
+rt::Routine CommandExecutor::Run(std::string command, int index) {
   const Parsed p = Parse(command);
   const std::vector<std::string>& a = p.arguments;
   const std::size_t n = a.size();
@@ -194,6 +231,18 @@ rt::Routine CommandExecutor::Run(std::string command, [[maybe_unused]] int index
     if (needs(3))
       rt::StartRoutine(Interpreter(),
                        LetterAnimController::GetInstance().C_DrawingLetter(a[0], Decimal(a[1]), Decimal(a[2])));
+  } else if (w == "스탯변화") {
+    if (needs(2)) ChangeStat(a[0], a[1], index);
+  } else if (w == "특성변화") {
+    if (needs(2)) ChangeTrait(a[0], a[1], index);
+  } else if (w == "시스템출력") {
+    // The message is the whole argument string: a "/" in it is part of the sentence.
+    std::string message = a[0];
+    for (std::size_t i = 1; i < n; ++i) message += "/" + a[i];
+    PlayerDataController& pdc = PlayerDataController::GetInstance();
+    rt::StartRoutine(pdc, pdc.C_OutputSystem(message));
+  } else if (w == "이어하기차감") {
+    --DataManager::GetInstance().playerData.이어하기;
   } else {
     rt::Debug("알 수 없는 명령어라 실행하지 않습니다: " + command);
   }

@@ -23,4 +23,9 @@ class CommandExecutor {
   static int Whole(const std::string& text);
   // Decimal number with "." as the separator; text that does not parse reads as 0.
   static float Decimal(const std::string& text);
+
+ private:
+  static void ChangeStat(const std::string& stat, const std::string& amountText, int index);
+  static void ChangeTrait(const std::string& trait, const std::string& flag, int index);
+  static void SaveAfterChange();
 };

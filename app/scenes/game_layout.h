@@ -15,7 +15,11 @@ void BuildDialogueUi(rt::Object& canvas);
 void BuildStageOverlays(rt::Object& canvas);
 // Stamina and mental bars, the money counter, the notice boxes and the phone's trait list.
 void BuildStatusDisplay(rt::Object& canvas);
+// The backlog panel, the skip cover, the next-day panel with its button and curtain.
+void BuildDayUi(rt::Object& canvas);
 // The settings panel with its backdrop.
 void BuildSettingsPanel(rt::Object& canvas);
+// The full-screen loading cover that hides the stage until it is restored; topmost.
+void BuildLoadingCover(rt::Object& canvas);
 
 }  // namespace scenes

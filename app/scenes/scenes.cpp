@@ -51,7 +51,9 @@ void BuildGame(rt::Scene& s) {
   BuildDialogueUi(canvas);
   BuildStageOverlays(canvas);
   BuildStatusDisplay(canvas);
+  BuildDayUi(canvas);
   BuildSettingsPanel(canvas);
+  BuildLoadingCover(canvas);
 }
 
 }  // namespace
