@@ -37,6 +37,7 @@ Headless player:
   --skip               also press the skip button whenever it can be pressed
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
+  --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
 
   --help               print this text
 )";
@@ -119,13 +120,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       o.seed = static_cast<unsigned long long>(n);
       o.seedGiven = true;
-    } else if (a == "--max-frames" || a == "--frames") {
+    } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 0) {
         error = a + " needs a non-negative integer";
         return std::nullopt;
       }
-      (a == "--frames" ? o.frames : o.maxFrames) = n;
+      (a == "--frames" ? o.frames : a == "--max-frames" ? o.maxFrames : o.crashAtFrame) = n;
     } else if (a == "--frame-time" || a == "--idle-seconds") {
       double d = 0;
       if (!value(v)) return std::nullopt;

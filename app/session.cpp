@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -66,6 +67,7 @@ int RunHeadless(const Options& o) {
     acted = false;
     engine.Step(o.frameTime);
     ++frame;
+    if (o.crashAtFrame > 0 && frame == o.crashAtFrame) raise(SIGKILL);
     if (acted) lastAct = frame;
     if (engine.quitRequested()) {
       why = "quit";
@@ -80,6 +82,8 @@ int RunHeadless(const Options& o) {
       break;
     }
   }
+  // Ending a run is closing the app: the game saves as it does when the player quits.
+  if (why != "quit") engine.NotifyQuit();
   rt::Report("end", rt::Json{{"why", why}, {"frames", frame}});
   rt::Transcript::Instance().SetSink(nullptr);
   return 0;
