@@ -52,7 +52,7 @@ void DialogueManager::Awake() {
 SettingData& DialogueManager::Settings() const { return DataManager::GetInstance().settingData; }
 
 bool DialogueManager::WaitsForTap() const {
-  if (nowScenarioName.empty() || !b_readyToClick || b_typing || !Settings().touchMode) return false;
+  if (nowScenarioName.empty() || !b_readyToClick || *playingLine_ != 0 || !Settings().touchMode) return false;
   // After the last line one more tap reaches the end of the script; after that, nothing.
   const int count = static_cast<int>(dialogue.단위.size());
   if (index < 0 || index > count || (index == count && b_endReached)) return false;
@@ -205,6 +205,7 @@ void DialogueManager::StopVoices() {
 }
 
 void DialogueManager::GoOnToNextLine() {
+  *playingLine_ = 0;
   b_readyToClick = true;
   ++index;
   StartClick();
@@ -228,7 +229,9 @@ DialogueManager::Flow DialogueManager::FlowOf(const std::string& word) {
 }
 
 rt::Routine DialogueManager::C_Click() {
-  if (!b_readyToClick) co_return;
+  // One line at a time: an overlay that hands the ready flag back while a line is still being
+  // typed (the hidden interface reopened, the settings closed) must not start that line again.
+  if (!b_readyToClick || *playingLine_ != 0) co_return;
   const int count = static_cast<int>(dialogue.단위.size());
   if (index < 0 || index >= count) {
     b_endReached = true;
@@ -238,6 +241,16 @@ rt::Routine DialogueManager::C_Click() {
   if (index == count - 2) scenario::MarkRead(nowScenarioName);
   rt::PlayerPrefs().SetInt(scenario::kIndexForSkipKey, index);
   b_readyToClick = false;
+  // Cleared however this routine ends, stopped included, unless a chained line has taken over.
+  // The mark is shared: at a scene change the routine's frame is freed after the manager.
+  struct Playing {
+    std::shared_ptr<int> mark;
+    int mine;
+    ~Playing() {
+      if (*mark == mine) *mark = 0;
+    }
+  } playing{playingLine_, ++lineGeneration_};
+  *playingLine_ = playing.mine;
   AddToBacklog();
   StopVoices();
   // A copy: a command may replace the script while this line is still being played.
@@ -329,12 +342,10 @@ rt::Routine DialogueManager::C_Typing() {
   단위 line;
   if (index >= 0 && index < static_cast<int>(dialogue.단위.size())) line = dialogue.단위[static_cast<std::size_t>(index)];
   const double delay = typing::DelayFor(Settings().textSpeed);
-  b_typing = true;
   for (const std::string& piece : typing::Pieces(line.대사, line.글자색, delay <= 0)) {
     if (rt::Text* t = dialogueText.get()) t->text += piece;
     if (delay > 0) co_await rt::Seconds(delay);
   }
-  b_typing = false;
   const rt::Text* box = dialogueText.get();
   rt::Report("line", rt::Json{{"scenario", nowScenarioName},
                               {"index", index},

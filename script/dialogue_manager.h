@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -107,7 +108,9 @@ class DialogueManager : public rt::Behaviour {
   void GameOverClearData();
   rt::Routine C_OpenFakeChoicePanel(bool& opened);
 
-  bool b_typing = false;
+  // The click routine playing a line, by generation; 0 while none is.
+  std::shared_ptr<int> playingLine_ = std::make_shared<int>(0);
+  int lineGeneration_ = 0;
   // The end of the current script has been reached (the next-day panel was asked for).
   bool b_endReached = false;
   bool b_loadFailed = false;

@@ -1,6 +1,5 @@
 // The interpreter in the running game scene: loading, the click routine, flow commands, read
 // marks and resume keys, the weekend draws.
-#include <regex>
 #include <set>
 
 #include "runtime/components.h"
@@ -274,15 +273,13 @@ class WeekendDraws : public Interpreter {
   // The numbers drawn, read from the addresses the draws tried to load (no weekend files exist).
   std::set<int> Draw(void (DialogueManager::*draw)(), const char* prefix, int times) {
     std::set<int> seen;
-    const std::regex address(std::string("Weekend/") + prefix + "([0-9]+)\\.json");
+    const std::string folder = std::string("Assets/Scenario/Weekend/") + prefix;
     for (int i = 0; i < times; ++i) {
       log->lines.clear();
       (story().*draw)();
       Step(2);
-      for (const auto& line : log->lines) {
-        std::smatch m;
-        if (std::regex_search(line, m, address)) seen.insert(std::stoi(m[1]));
-      }
+      for (const auto& line : log->lines)
+        if (const auto at = line.find(folder); at != std::string::npos) seen.insert(std::stoi(line.substr(at + folder.size())));
     }
     return seen;
   }

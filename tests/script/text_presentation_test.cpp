@@ -196,6 +196,25 @@ TEST_F(TextPresentation, HidingTwiceAndShowingOnceLeavesTheInterfaceShownAndTheS
   EXPECT_EQ(box(), "둘");
 }
 
+TEST_F(TextPresentation, ShowingTheInterfaceAgainMidLineNeitherRestartsNorSkipsALine) {
+  WriteScenario("t_mid", {Line("", "시작"), Line("", "가나다라마바사아자차"), Line("", "다음"), Line("", "끝")});
+  PlayFromSceneStart("t_mid");
+  ASSERT_TRUE(UntilWaiting());
+  settings().textSpeed = 0.1f;  // 0.5 seconds of typing
+  story().Click();
+  StepSeconds(0.1);
+  Press("HideButton");
+  Press("ReturnButton");
+  EXPECT_TRUE(story().b_readyToClick);  // handed back while the line is still being typed
+  story().Click();
+  ASSERT_TRUE(UntilWaiting());
+  EXPECT_EQ(box(), "가나다라마바사아자차");
+  EXPECT_EQ(story().index, 2);
+  story().Click();
+  ASSERT_TRUE(UntilWaiting());
+  EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"시작", "가나다라마바사아자차", "다음"}));
+}
+
 TEST_F(TextPresentation, TheTranscriptReportsScenariosLinesAndCommandsWithTheirArguments) {
   WriteScenario("t_report", {Command("모르는명령(지유/0/4/3)", "말"), Command("없는명령()"), Command("쉰다스크립트출력")});
   PlayFromSceneStart("t_report");
