@@ -105,6 +105,12 @@ std::unique_ptr<Scene> Engine::Build(int index) {
 void Engine::UnloadActive() {
   if (!active_) return;
   Object& root = active_->root();
+  // Routines go before the objects: a routine's locals may still reach its owner as they unwind.
+  std::function<void(Object&)> stop = [&](Object& o) {
+    scheduler_.StopAllOwnedBy(o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) stop(*o.child(i));
+  };
+  stop(root);
   ForEachBehaviour(root, [](Behaviour& b) { b.OnDestroy(); });
   auto old = std::move(active_);
   old.reset();

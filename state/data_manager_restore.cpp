@@ -64,8 +64,12 @@ rt::Routine DataManager::C_OutputAutoData() {
   co_await rt::WaitWhile([&stage] { return stage.b_StageBusy; });
 
   co_await rt::StartRoutine(dialogue, dialogue.C_LoadDialogue(saved.scenario, saved.index));
+  // The interpreter has logged the address; the stage shows, and the story waits rather than
+  // playing a script that is not there.
+  const bool loaded = !dialogue.loadFailed();
+  if (!loaded) rt::Debug("저장된 시나리오를 불러오지 못해 이야기를 이어 갈 수 없습니다: " + saved.scenario);
 
-  if (!saved.bgmIndex.empty()) {
+  if (loaded && !saved.bgmIndex.empty()) {
     int number = 0;
     if (!ParseNumber(saved.bgmIndex, number)) {
       rt::Debug("저장된 배경음 번호를 읽을 수 없음: " + saved.bgmIndex);
@@ -89,6 +93,7 @@ rt::Routine DataManager::C_OutputAutoData() {
     if (auto* c = ref.get()) c->object().SetActive(false);
   }
   co_await rt::Seconds(0.25);
+  if (!loaded) co_return;
   dialogue.b_readyToClick = true;
   rt::StartRoutine(dialogue, dialogue.C_Click());
   restored_ = true;

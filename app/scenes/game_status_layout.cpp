@@ -165,7 +165,14 @@ void BuildStatusDisplay(rt::Object& canvas) {
   pdc.failEffectClip = assets.LoadAudio("Assets/Sounds/System/notice_fail.mp3");
   pdc.normalEffectClip = assets.LoadAudio("Assets/Sounds/System/notice_normal.mp3");
 
-  BuildStatusPanel(canvas, pdc);
+  // The status panel belongs to the top bar, so hiding the interface hides it too; the bar sits
+  // at y 490, the panel's own position is kept on the canvas.
+  if (rt::Object* upper = canvas.Find("UpperUI")) {
+    BuildStatusPanel(*upper, pdc);
+    if (rt::Object* panel = upper->Find("StatusPanel")) panel->position.y -= upper->position.y;
+  } else {
+    BuildStatusPanel(canvas, pdc);
+  }
 
   rt::Object& notices = canvas.AddChild("SystemTransform");
   notices.position = {0, 250, 0};

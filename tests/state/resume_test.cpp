@@ -88,6 +88,16 @@ TEST_F(Resume, AtALaterLineTheSavedMusicPlays) {
   EXPECT_TRUE(StepUntil([] { return DialogueManager::GetInstance().index == 8; }, 5));
 }
 
+TEST_F(Resume, ASavedScenarioThatIsGoneShowsTheStageAndWaits) {
+  SaveResumePoint("ETC_Gone", 4, "5");
+  LoadScene(rt::kSceneGame);
+  ASSERT_TRUE(StepUntil([] { return !DataManager::GetInstance().fadeBoxForLoading->object().activeSelf(); }, 10));
+  StepSeconds(1);
+  EXPECT_FALSE(DialogueManager::GetInstance().b_readyToClick);
+  EXPECT_TRUE(log->Contains("Assets/Scenario/ETC/ETC_Gone.json"));
+  EXPECT_NE(SoundManager::GetInstance().nowBgmIndex, "5");
+}
+
 TEST_F(Resume, ACaptureWithNoBackgroundShownKeepsTheLastName) {
   SaveResumePoint("ETC_Plain", 3, "");
   LoadScene(rt::kSceneGame);
