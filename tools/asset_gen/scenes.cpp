@@ -397,7 +397,8 @@ Canvas DrawBackground(const std::string& stem, Fonts& f) {
   if (stem == "RectBox") return c;
   const std::string place = DrawScene(c, stem);
   // Top left, where people on the stage least often stand.
-  LabelBlock(c, f, 380, 46, place.empty() ? stem : place, 110, {place.empty() ? "배경" : stem}, 38, 640);
+  // Top centre, below the game's top bar, so the date and the status panel never cover it.
+  LabelBlock(c, f, 960, 120, place.empty() ? stem : place, 110, {place.empty() ? "배경" : stem}, 38, 640);
   return c;
 }
 
