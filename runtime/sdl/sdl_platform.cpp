@@ -189,6 +189,10 @@ bool SdlPlatform::Open(const WindowOptions& o) {
     return false;
   }
   SDL_SetWindowMinimumSize(im.window, 320, 180);
+  // The software renderer draws into the window's own surface; by default SDL would show that
+  // surface through an OpenGL texture on X11, which costs several milliseconds a frame under
+  // Mesa. X11's shared-memory image is the faster way.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!o.renderer.empty()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, o.renderer.c_str(), SDL_HINT_OVERRIDE);
   im.renderer = SDL_CreateRenderer(im.window, -1, (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE);
   if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);

@@ -216,6 +216,11 @@ void FfmpegVideoDecoder::Advance(double dt) {
   }
 }
 
+bool FfmpegVideoDecoder::Ahead() const {
+  std::lock_guard lock(mu_);
+  return ended_ || failed_ || queue_.size() >= 2;
+}
+
 Picture FfmpegVideoDecoder::Frame() const { return shown_ ? picture_ : nullptr; }
 
 }  // namespace rt::sdl

@@ -34,6 +34,10 @@ class FfmpegVideoDecoder : public VideoDecoder {
   void Advance(double dt) override;
   Picture Frame() const override;
 
+  // Frames are waiting to be shown, or the clip is decoded to its end; for tests that must not
+  // outrun the decoding thread.
+  bool Ahead() const;
+
  private:
   struct Decoded {
     double pts = 0;

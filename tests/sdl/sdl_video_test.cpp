@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/sdl/sdl_video.h"
 #include "runtime/video.h"
 #include "tests/sdl/sdl_test.h"
 
@@ -52,22 +53,23 @@ TEST_F(SdlVideoTest, FramesArePacedToTheClipsRate) {
   auto v = platform->CreateVideoDecoder();
   v->Open(clip.string());
   ASSERT_TRUE(WaitFor([&] { return v->Prepared(); }));
+  auto* ffmpeg = dynamic_cast<rt::sdl::FfmpegVideoDecoder*>(v.get());
+  ASSERT_NE(ffmpeg, nullptr);
+  // The game's frames come slower than decoding; a loaded test machine must not change that.
+  auto advance = [&] {
+    WaitFor([&] { return ffmpeg->Ahead(); });
+    v->Advance(1.0 / 60);
+  };
   v->Advance(0);
   v->Play();
   const auto picture = v->Frame();
   const std::uint64_t first = picture->version;
   // Half a second at 60 frames a second shows about 12 of the clip's 25 a second.
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4));  // the decoder keeps ahead
-    v->Advance(1.0 / 60);
-  }
+  for (int i = 0; i < 30; ++i) advance();
   EXPECT_NEAR(static_cast<double>(picture->version - first), 12, 2);
   EXPECT_NEAR(v->Time(), 0.5, 0.01);
   EXPECT_TRUE(v->Playing());
-  for (int i = 0; i < 120 && v->Playing(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    v->Advance(1.0 / 60);
-  }
+  for (int i = 0; i < 120 && v->Playing(); ++i) advance();
   EXPECT_FALSE(v->Playing());
   EXPECT_DOUBLE_EQ(v->Time(), v->Length());
   EXPECT_NEAR(static_cast<double>(picture->version - first), 49, 2) << "every frame of the clip was shown";
