@@ -1,4 +1,4 @@
-// Our full-screen weather: snow, rain, the heavier shower and the smoke haze (Part 2.6), drawn
+// Our full-screen weather: snow, rain, the heavier shower and the smoke haze, drawn
 // from the settings of an rt::WeatherEffect. Each effect object that is in the draw list has a
 // particle system here, stepped by the frame time; it is dropped once the object stops showing,
 // and starts full (particles spread over the screen) when it shows again.

@@ -15,7 +15,7 @@
 
 namespace testing_support {
 
-// Settings for the four weathers of Part 2.6, as a layout might give them.
+// Settings for the four weathers, as a layout might give them.
 inline rt::WeatherEffect WeatherPreset(rt::WeatherKind kind) {
   rt::WeatherEffect w;
   w.kind = kind;

@@ -1,4 +1,4 @@
-// The four weathers of Part 2.6 as the window draws them: particles over the picture while the
+// The four weathers as the window draws them: particles over the picture while the
 // effect object is active, moving with the frame time, darkening what is behind, and nothing
 // once the object is switched off.
 #include "tests/sdl/full_scene.h"
