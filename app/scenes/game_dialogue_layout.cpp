@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/game_layout.h"
+#include "app/scenes/layout_kit.h"
 #include "runtime/audio.h"
 #include "runtime/components.h"
 #include "runtime/engine.h"
@@ -61,26 +62,9 @@ class ButtonLook : public rt::Behaviour {
   }
 };
 
-rt::Object& Box(rt::Object& parent, const char* name, rt::Vec3 pos, rt::Vec2 size, rt::Color color) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = size;
-  o.Add<rt::Image>().color = color;
-  return o;
-}
-
 rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
                 rt::Vec2 size, rt::TextAnchor alignment, rt::Color color = kText, bool bold = false) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = size;
-  auto& t = o.Add<rt::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.alignment = alignment;
-  t.color = color;
-  t.bold = bold;
-  return t;
+  return AddText(parent, name, text, fontSize, pos, size, alignment, color, bold, true);
 }
 
 rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos, rt::Vec2 size,

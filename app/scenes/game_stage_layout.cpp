@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scenes/game_layout.h"
+#include "app/scenes/layout_kit.h"
 #include "runtime/assets.h"
 #include "runtime/components.h"
 #include "runtime/engine.h"
@@ -65,14 +66,6 @@ class StagePictures : public rt::Behaviour {
   std::vector<Job> jobs_;
   std::vector<rt::AssetHandle<rt::Picture>> handles_;
 };
-
-rt::Object& Box(rt::Object& parent, const char* name, rt::Vec3 pos, rt::Vec2 size, rt::Color tint) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = size;
-  o.Add<rt::Image>().color = tint;
-  return o;
-}
 
 // A heroine (with a face) or an extra: body picture, the face as first child, the emotion icon
 // after it, invisible until a draw fades it in.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scenes/game_layout.h"
+#include "app/scenes/layout_kit.h"
 #include "runtime/audio.h"
 #include "runtime/components.h"
 #include "runtime/engine.h"
@@ -38,27 +39,9 @@ constexpr float kNoticeHeight = 76;
 // The rounded ends of a notice box stand out of its rectangle by this much.
 constexpr float kCapWidth = 8;
 
-rt::Object& Box(rt::Object& parent, const char* name, rt::Vec3 pos, rt::Vec2 size, rt::Color color) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = size;
-  o.Add<rt::Image>().color = color;
-  return o;
-}
-
 rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
                 rt::Vec2 size, rt::TextAnchor alignment, rt::Color color = kText, bool bold = false) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = size;
-  auto& t = o.Add<rt::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.alignment = alignment;
-  t.color = color;
-  t.bold = bold;
-  t.wrap = false;
-  return t;
+  return AddText(parent, name, text, fontSize, pos, size, alignment, color, bold, false);
 }
 
 // The bars are moved horizontally by the controller, from x -300 (empty) to 0 (full). Nothing
