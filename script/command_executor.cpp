@@ -16,6 +16,7 @@
 #include "stage/sprite_manager.h"
 #include "stage/transition_controller.h"
 #include "stage/weather_controller.h"
+#include "state/eventcontroller.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ rt::Routine CommandExecutor::Run(std::string command, int index) {
     rt::StartRoutine(pdc, pdc.C_OutputSystem(message));
   } else if (w == "이어하기차감") {
     --DataManager::GetInstance().playerData.이어하기;
+  } else if (w == "인덱스증가") {
+    Eventcontroller::GetInstance().SetIndex(a[0]);
   } else {
     rt::Debug("알 수 없는 명령어라 실행하지 않습니다: " + command);
   }

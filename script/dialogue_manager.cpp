@@ -5,12 +5,15 @@
 #include "runtime/random.h"
 #include "runtime/transcript.h"
 #include "script/command_executor.h"
+#include "script/log_panel_controller.h"
 #include "script/scenario_catalogue.h"
 #include "script/setting_panel_manager.h"
+#include "script/skip_controller.h"
 #include "script/typing_text.h"
 #include "stage/sound_manager.h"
 #include "stage/sprite_manager.h"
 #include "state/data_manager.h"
+#include "state/eventcontroller.h"
 
 namespace {
 
@@ -449,10 +452,12 @@ void DialogueManager::NoteMissing(const std::string& what) {
 }
 
 void DialogueManager::OpenNextDayPanel() {
-  rt::Debug("시나리오가 끝났습니다: " + nowScenarioName + " (다음 날 패널이 아직 없습니다)");
+  rt::Debug("시나리오가 끝났습니다: " + nowScenarioName);
+  Eventcontroller& days = Eventcontroller::GetInstance();
+  rt::StartRoutine(days, days.C_OpenNextDayPanel());
 }
 
-void DialogueManager::AddToBacklog() { NoteMissing("백로그(LogPanelController.AddLog)"); }
+void DialogueManager::AddToBacklog() { LogPanelController::GetInstance().AddLog(); }
 
 void DialogueManager::SaveResumeSnapshots() {
   DataManager& data = DataManager::GetInstance();
@@ -472,7 +477,7 @@ rt::Routine DialogueManager::C_FadeLoadingCover() {
 bool DialogueManager::ChoicePanelActive() { return false; }
 
 void DialogueManager::ClearSkipPressed() {
-  if (rt::FindObject("SkipController")) NoteMissing("스킵 컨트롤러의 눌림 표시(SkipController)");
+  if (SkipController* skip = SkipController::Find()) skip->b_pressed = false;
 }
 
 void DialogueManager::OfferWayBackToTitle() {

@@ -1,9 +1,309 @@
-#include "app/scenes/game_layout.h"
+// The day's interface of the game scene: the backlog panel with its entry template and
+// scrolling content, the skip cover, the next-day panel with its button, and the curtain of the
+// day change. Positions in 1920x1080 canvas units from the parent's centre, y up.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/scenes/game_layout.h"
+#include "app/scenes/layout_kit.h"
+#include "runtime/components.h"
+#include "runtime/engine.h"
 #include "runtime/object.h"
+#include "script/log_panel_controller.h"
+#include "script/skip_controller.h"
+#include "state/day_manager.h"
+#include "state/eventcontroller.h"
 
 namespace scenes {
 
-void BuildDayUi(rt::Object&) {}
+namespace {
+
+const rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
+const rt::Color kPlate{0.05f, 0.06f, 0.11f, 0.80f};
+const rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
+const rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
+const rt::Color kText{0.97f, 0.97f, 0.99f, 1};
+const rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
+const rt::Color kFaint{1, 1, 1, 0.08f};
+const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
+const char* const kRectBox = "Assets/Images/Background/RectBox.jpg";
+
+// The backlog's content, in the panel's units: entries of 1600 x 200, and the offset at which
+// the content shows its end (the controller scrolls there from four entries on). The viewport
+// holds three entries and a little more.
+constexpr float kEntryWidth = 1600;
+constexpr float kEntryHeight = 200;
+constexpr float kScrollToEnd = 745;
+constexpr float kViewportHeight = 760;
+constexpr float kLogPanelWidth = 1720, kLogPanelHeight = 1000;
+
+rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
+                rt::Vec2 size, rt::TextAnchor alignment, rt::Color color = kText, bool bold = false) {
+  return AddText(parent, name, text, fontSize, pos, size, alignment, color, bold, true);
+}
+
+rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos, rt::Vec2 size,
+                          rt::Color color, std::function<void()> onClick, int fontSize = 32) {
+  rt::Object& o = Box(parent, name, pos, size, color);
+  auto& b = o.Add<rt::Button>();
+  b.AddListener(std::move(onClick));
+  Label(o, "Caption", caption, fontSize, {0, 0, 0}, size, rt::TextAnchor::MiddleCenter, kText, true);
+  return b;
+}
+
+// The black "RectBox" picture under the curtain and the backlog's backdrop, so that their white
+// tint with an alpha dims the screen. It arrives a few frames after the scene starts, before
+// either can be shown.
+class DayPictures : public rt::Behaviour {
+ public:
+  std::vector<rt::Ref<rt::Image>> targets;
+  void Start() override { rt::StartRoutine(*this, C_Load()); }
+
+ private:
+  rt::Routine C_Load() {
+    handle_ = rt::E().assets().LoadPicture(kRectBox);
+    co_await handle_;
+    for (auto& t : targets)
+      if (rt::Image* img = t.get()) img->picture = handle_.Result();
+  }
+  rt::AssetHandle<rt::Picture> handle_;
+};
+
+// What the editor's scroll view did for the backlog: lays the entries out downward from the
+// content's origin, lets the player drag through them, keeps the content within its range
+// (first entry at the top, or the newest at the bottom), shows a scroll bar, and hides the
+// entries that have left the viewport. Nothing clips on this canvas; the opaque header and
+// footer drawn over the viewport cover an entry that is still half in view.
+class BacklogView : public rt::Behaviour {
+ public:
+  rt::Ref<rt::FadeGroup> panel;
+  rt::ObjectRef viewport, anchor, content, thumb;
+
+  void Update() override {
+    rt::Object* v = viewport.get();
+    rt::Object* a = anchor.get();
+    rt::Object* c = content.get();
+    if (!v || !a || !c) return;
+    const float top = kScrollToEnd + kViewportHeight;
+    const float end = std::max(top, c->size.y + kScrollToEnd);
+
+    const rt::Input& input = rt::E().input();
+    const bool open = panel && panel->alpha >= 0.99f;
+    if (input.pointerDown() && open) {
+      if (!dragging_ && v->WorldRect().Contains(input.pointer())) {
+        dragging_ = true;
+        fromPointer_ = input.pointer().y;
+        fromContent_ = c->position.y;
+      } else if (dragging_) {
+        c->position.y = fromContent_ + (input.pointer().y - fromPointer_);
+      }
+    } else {
+      dragging_ = false;
+    }
+    c->position.y = std::clamp(c->position.y, top, end);
+
+    int k = 0;
+    for (const auto& e : c->children()) {
+      if (e->pendingDestroy()) continue;
+      e->position = {0, -kEntryHeight / 2 - kEntryHeight * static_cast<float>(k++), 0};
+      const float centre = a->position.y + c->position.y + e->position.y;
+      if (auto* g = e->Get<rt::FadeGroup>()) g->alpha = std::abs(centre) <= kViewportHeight / 2 ? 1.0f : 0.0f;
+    }
+
+    if (rt::Object* t = thumb.get()) {
+      const float contentHeight = kEntryHeight * static_cast<float>(k);
+      t->SetActive(contentHeight > kViewportHeight);
+      if (contentHeight > kViewportHeight) {
+        const float h = std::max(60.0f, kViewportHeight * kViewportHeight / contentHeight);
+        const float f = end > top ? (c->position.y - top) / (end - top) : 0;
+        t->size = {8, h};
+        t->position = {t->position.x, kViewportHeight / 2 - h / 2 - f * (kViewportHeight - h), 0};
+      }
+    }
+  }
+
+ private:
+  bool dragging_ = false;
+  float fromPointer_ = 0, fromContent_ = 0;
+};
+
+// Shows the date of the day that is ending on the next-day card.
+class NextDayCard : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Text> date;
+  void Update() override {
+    rt::Text* t = date.get();
+    if (!t) return;
+    const DayManager& calendar = DayManager::GetInstance();
+    t->text = DayManager::MakeDateString(calendar.day) + " " + DayManager::MakeYoilString(calendar.day);
+  }
+};
+
+std::unique_ptr<rt::Object> LogUnitTemplate() {
+  auto unit = std::make_unique<rt::Object>("LogUnit");
+  unit->size = {kEntryWidth, kEntryHeight};
+  unit->Add<rt::FadeGroup>();
+  // The sentence is a child of the name, as the controller expects; placed from the name's centre.
+  rt::Object& name = unit->AddChild("LogName");
+  name.position = {-kEntryWidth / 2 + 40 + 200, 58, 0};
+  name.size = {400, 52};
+  auto& nameText = name.Add<rt::Text>();
+  nameText.fontSize = 34;
+  nameText.bold = true;
+  nameText.color = kAccent;
+  nameText.alignment = rt::TextAnchor::MiddleLeft;
+  nameText.wrap = false;
+  rt::Object& sentence = name.AddChild("LogSentence");
+  sentence.position = {kEntryWidth / 2 - 40 - 200, -88, 0};
+  sentence.size = {kEntryWidth - 80, 118};
+  auto& sentenceText = sentence.Add<rt::Text>();
+  sentenceText.fontSize = 32;
+  sentenceText.lineSpacing = 1.05f;
+  sentenceText.color = kText;
+  sentenceText.alignment = rt::TextAnchor::UpperLeft;
+  Box(*unit, "LogDivider", {0, -kEntryHeight / 2 + 1, 0}, {kEntryWidth - 40, 2}, kFaint);
+  return unit;
+}
+
+void BuildBacklog(rt::Object& canvas, DayPictures& pictures) {
+  auto& controller = canvas.AddChild("LogPanelController").Add<LogPanelController>();
+  controller.unitTemplate = LogUnitTemplate();
+
+  // A tap on the dimmed picture around the panel closes it.
+  rt::Object& backdrop = Box(canvas, "LogRectBox", {}, kFull, rt::Color::White(0));
+  backdrop.Get<rt::Image>()->raycastTarget = true;
+  backdrop.Add<rt::Button>().AddListener([] { LogPanelController::GetInstance().CloseLogPanel(); });
+  backdrop.SetActive(false);
+  controller.rectBox = backdrop.Get<rt::Image>();
+  pictures.targets.push_back(controller.rectBox);
+
+  // Hidden off-screen and transparent; never deactivated.
+  rt::Object& panel = Box(canvas, "LogPanel", {-rt::kCanvasWidth, 0, 0}, {kLogPanelWidth, kLogPanelHeight}, kPanelSolid);
+  panel.Get<rt::Image>()->raycastTarget = true;
+  auto& fade = panel.Add<rt::FadeGroup>();
+  fade.alpha = 0;
+  controller.logPanel = &fade;
+
+  constexpr float kViewportY = -10;
+  rt::Object& viewport = Box(panel, "LogViewport", {0, kViewportY, 0}, {kEntryWidth, kViewportHeight}, rt::Color::White(0));
+  viewport.Get<rt::Image>()->raycastTarget = true;  // taken for dragging, never passed to the story
+  // The content's origin is its top edge; the anchor puts "kScrollToEnd" at the viewport's foot.
+  rt::Object& anchor = viewport.AddChild("LogContentAnchor");
+  anchor.position = {0, -kViewportHeight / 2 - kScrollToEnd, 0};
+  anchor.size = {kEntryWidth, 0};
+  rt::Object& content = anchor.AddChild("LogContent");
+  content.position = {0, kScrollToEnd + kViewportHeight, 0};
+  content.size = {kEntryWidth, 0};
+  controller.screenTransform = content.ref();
+
+  const float headerY = kLogPanelHeight / 2 - 60, footerY = -kLogPanelHeight / 2 + 55;
+  rt::Object& header = Box(panel, "LogHeader", {0, headerY, 0}, {kLogPanelWidth, 120}, kHeader);
+  Box(header, "LogHeaderLine", {0, -59, 0}, {kLogPanelWidth, 3}, kAccent);
+  Label(header, "LogTitle", "대화 기록", 50, {-kLogPanelWidth / 2 + 60 + 200, 0, 0}, {400, 90},
+        rt::TextAnchor::MiddleLeft, kText, true);
+  Label(header, "LogSubtitle", "오늘 있었던 대화", 28, {-kLogPanelWidth / 2 + 330 + 200, -4, 0}, {400, 60},
+        rt::TextAnchor::MiddleLeft, kSubtle);
+  CaptionButton(header, "LogCloseButton", "닫기", {kLogPanelWidth / 2 - 100, 0, 0}, {140, 70}, kAccent,
+                [] { LogPanelController::GetInstance().CloseLogPanel(); });
+  rt::Object& footer = Box(panel, "LogFooter", {0, footerY, 0}, {kLogPanelWidth, 110}, kPanelSolid);
+  Box(footer, "LogFooterLine", {0, 54, 0}, {kLogPanelWidth - 120, 2}, kFaint);
+  Label(footer, "LogHint", "위아래로 끌어서 지난 대화를 볼 수 있어요", 26, {0, -4, 0}, {kLogPanelWidth - 120, 50},
+        rt::TextAnchor::MiddleCenter, kSubtle);
+
+  rt::Object& track = Box(panel, "LogScrollTrack", {kEntryWidth / 2 + 30, kViewportY, 0}, {8, kViewportHeight}, kFaint);
+  rt::Object& thumb = Box(track, "LogScrollThumb", {0, 0, 0}, {8, kViewportHeight}, kAccent);
+  thumb.SetActive(false);
+
+  auto& view = panel.Add<BacklogView>();
+  view.panel = &fade;
+  view.viewport = viewport.ref();
+  view.anchor = anchor.ref();
+  view.content = content.ref();
+  view.thumb = thumb.ref();
+}
+
+// The backlog button sits in the column of side buttons, so it hides with them.
+void AddBacklogButton(rt::Object& canvas) {
+  rt::Object* side = canvas.Find("SideUI");
+  rt::Object& parent = side ? *side : canvas;
+  const rt::Vec2 size{160, 76};
+  const rt::Vec3 pos = side ? rt::Vec3{0, -190, 0} : rt::Vec3{868, 75, 0};
+  rt::Button& b = CaptionButton(parent, "LogButton", "로그", pos, size, kPlate,
+                                [] { LogPanelController::GetInstance().OpenLogPanel(); });
+  Box(b.object(), "Accent", {-size.x / 2 + 3, 0, 0}, {6, size.y}, kAccent);
+}
+
+void BuildSkip(rt::Object& canvas) {
+  auto& skip = canvas.AddChild("SkipController").Add<SkipController>();
+  // Wide enough that its solid middle covers the canvas while it rests at x = 0.
+  rt::Object& cover = Box(canvas, "SkipTransition", {-4500, 0, 0}, {2880, rt::kCanvasHeight}, {0.06f, 0.07f, 0.12f, 1});
+  cover.Get<rt::Image>()->raycastTarget = true;
+  Box(cover, "SkipStripe", {0, -70, 0}, {2880, 4}, kAccent);
+  Label(cover, "SkipMark", "▶▶", 90, {0, 60, 0}, {400, 120}, rt::TextAnchor::MiddleCenter, kAccent, true);
+  Label(cover, "SkipText", "읽은 부분을 건너뛰는 중", 40, {0, -130, 0}, {900, 70}, rt::TextAnchor::MiddleCenter, kSubtle);
+  cover.SetActive(false);
+  skip.skipTransition = cover.ref();
+
+  // The side column's skip button is answered here; the interpreter makes it usable only for
+  // a scenario read before.
+  if (rt::Object* o = canvas.Find("SkipButton"))
+    if (auto* button = o->Get<rt::Button>()) {
+      button->RemoveAllListeners();
+      button->AddListener([] {
+        if (SkipController* s = SkipController::Find()) s->Skip();
+      });
+      button->autoplayRole = "skip";
+    }
+}
+
+void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
+  auto& scheduler = canvas.AddChild("Eventcontroller").Add<Eventcontroller>();
+
+  rt::Object& panel = canvas.AddChild("NextDayPanel");
+  panel.size = kFull;
+  auto& fade = panel.Add<rt::FadeGroup>();
+  fade.alpha = 0;
+  fade.interactable = false;
+  // The story behind it is over for the day: nothing under the panel takes a tap.
+  rt::Object& dim = Box(panel, "NextDayBackdrop", {}, kFull, {0.01f, 0.02f, 0.05f, 0.62f});
+  dim.Get<rt::Image>()->raycastTarget = true;
+
+  constexpr float kW = 900, kH = 470;
+  rt::Object& card = Box(panel, "NextDayCard", {0, 20, 0}, {kW, kH}, kPanelSolid);
+  Box(card, "NextDayCardLine", {0, kH / 2 - 2, 0}, {kW, 4}, kAccent);
+  Label(card, "NextDayHeading", "오늘 하루가 저물었다", 34, {0, 150, 0}, {kW - 80, 56}, rt::TextAnchor::MiddleCenter,
+        kSubtle);
+  auto& date = Label(card, "NextDayDate", "", 64, {0, 70, 0}, {kW - 80, 96}, rt::TextAnchor::MiddleCenter, kText, true);
+  Label(card, "NextDayHint", "내일은 또 어떤 하루가 기다리고 있을까?", 28, {0, -10, 0}, {kW - 80, 50},
+        rt::TextAnchor::MiddleCenter, kSubtle);
+  rt::Button& next = CaptionButton(card, "NextDayButton", "다음 날로  ▶", {0, -125, 0}, {440, 110}, kAccent,
+                                   [] { Eventcontroller::GetInstance().OnClickNextDayButton(); }, 40);
+  next.autoplayRole = "next-day";
+  card.Add<NextDayCard>().date = &date;
+  panel.SetActive(false);
+  scheduler.nextDayPanel = &fade;
+
+  // Over everything of the day, the panel included, while the stage is cleared and the new day
+  // is loaded.
+  rt::Object& curtain = Box(canvas, "NextDayRectBox", {}, kFull, rt::Color::White(0));
+  curtain.Get<rt::Image>()->raycastTarget = true;
+  curtain.SetActive(false);
+  scheduler.rectBox = curtain.Get<rt::Image>();
+  pictures.targets.push_back(scheduler.rectBox);
+}
+
+}  // namespace
+
+void BuildDayUi(rt::Object& canvas) {
+  auto& pictures = canvas.AddChild("DayPictures").Add<DayPictures>();
+  AddBacklogButton(canvas);
+  BuildBacklog(canvas, pictures);
+  BuildSkip(canvas);
+  BuildNextDay(canvas, pictures);
+}
 
 }  // namespace scenes

@@ -119,7 +119,7 @@ std::vector<rt::Json> RunHeadless(const std::string& dataDir, int seed) {
   return events;
 }
 
-TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEvent) {
+TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToTheNextDay) {
   const std::vector<rt::Json> events = RunHeadless(dataDir.string(), 7);
   ASSERT_FALSE(events.empty());
   std::vector<std::string> scenarios, logs;
@@ -137,14 +137,17 @@ TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEvent) {
       lineBreak |= t.find('\n') != std::string::npos;
     }
   }
-  ASSERT_EQ(scenarios.size(), 3u);
+  ASSERT_GE(scenarios.size(), 4u);
   EXPECT_EQ(scenarios[0], "ETC_Start");
   EXPECT_EQ(scenarios[1], "ETC_Weekend_Opening");
   EXPECT_EQ(scenarios[2].rfind("FUN_EVENT_", 0), 0u);
   for (const char* who : {"", "최범", "김지유", "강한나", "이루리", "담임 선생님"}) EXPECT_TRUE(speakers.count(who)) << who;
   EXPECT_TRUE(red && green && lineBreak);
   EXPECT_EQ(events.back()["event"], "end");
-  EXPECT_EQ(events.back()["why"], "idle");
+  // The weekend event's end opens the next-day panel, and the next day begins.
+  bool nextDay = false;
+  for (const auto& e : events) nextDay |= e["event"] == "day";
+  EXPECT_TRUE(nextDay);
   bool ended = false;
   for (const auto& l : logs) {
     EXPECT_EQ(l.find("시나리오를 불러올 수 없습니다"), std::string::npos) << l;

@@ -1,0 +1,102 @@
+// The event scheduler and the day change. When a day's script has run out, the next-day panel
+// opens; its button clears the stage, moves the calendar on (over the exam and vacation periods
+// in fixed jumps) and asks the scheduler which scenario the new day plays. The scheduler's rules
+// and every date and threshold in them are fixed; the events themselves come from the run's
+// catalogue (DataManager::myEvent).
+//
+// A catalogue that breaks one of its limits (an empty random list, no eligible repeating event, a
+// heroine counter past her list, a stat condition without "_") never stops the day: the rule
+// that cannot use it writes a log line and the next rule decides, and when nothing is left the
+// day plays kFallbackScenario.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/components.h"
+#include "runtime/engine.h"
+#include "state/event_data.h"
+
+class Eventcontroller : public rt::Behaviour {
+ public:
+  static Eventcontroller& GetInstance() { return rt::GetInstance<Eventcontroller>("Eventcontroller"); }
+
+  // The day that plays when no rule yields a scenario: an ordinary school day that asks nothing
+  // of the player's state, so it is always safe to play.
+  static constexpr const char* kFallbackScenario = "ETC_OrdinaryDay";
+
+  // Set by the scene layout: the full-screen curtain of the day change and the next-day panel.
+  rt::Ref<rt::Image> rectBox;
+  rt::Ref<rt::FadeGroup> nextDayPanel;
+
+  // The seven lists have been built from the catalogue.
+  bool b_set = false;
+  // The catalogue by 타입 0 … 6, each in catalogue order.
+  std::vector<EventInfo> endingEvent, essentialEvent, jyEvent, rlEvent, hnEvent, oneTimeEvent, repeatEvent;
+  // The next-day button has been pressed and its day change has not finished.
+  bool b_pressedBtn = false;
+
+  // Builds the seven lists once per scene.
+  void SetScenario();
+  // The scenario of the new day; the day number and the date labels already show that day.
+  std::string GetScenario();
+  // Raises the episode counter of "지유", "루리" or "한나" by one; any other name does nothing.
+  void SetIndex(const std::string& _charName);
+
+  // Started by the interpreter when a script has run out of lines.
+  void OpenNextDayPanel();
+  rt::Routine C_OpenNextDayPanel();
+  // Editor hook: opens the panel as the end of a script would.
+  void OpenNextDayTest();
+  // The next-day button.
+  void OnClickNextDayButton();
+  rt::Routine C_OnClickNextDayButton();
+
+  // The day that follows the day ending under the given date and weekday labels.
+  static int NextDay(int day, const std::string& date, const std::string& weekday);
+
+ private:
+  struct Heroine {
+    const char* name;  // stat and character key, "지유"
+    const char* code;  // scenario code, "JY"
+    std::vector<EventInfo>* list;
+    int* counter;
+    int* cooldown;
+    int affection;
+  };
+
+  // The rules of GetScenario, in their order; each returns "" to let the next one decide.
+  std::string RunEnding();
+  std::string Finale();
+  std::string HeroineDate(const std::string& date);
+  static std::string SchoolDate(const std::string& date);
+  std::string FixedEvent(int day);
+  std::string Cold();
+  std::string Karma();
+  std::string HeroineEpisode(int day);
+  std::string OneTimeEvent(int day);
+  std::string RepeatEvent(int day);
+
+  // The trait, stat, unlock and expiry tests of the random events; `diagnose` writes the two
+  // diagnostic lines of the one-time draw.
+  bool Eligible(const EventInfo& e, int day, bool diagnose);
+  std::vector<Heroine> Heroines();
+  static void HideUpperUi();
+  std::string DateLabel() const;
+  std::string WeekdayLabel() const;
+  // A log line written once per scene: a finished list stays finished every day after.
+  void NoteOnce(const std::string& line);
+
+  void ShowPanel(bool on, float alpha, bool interactable);
+  void SetCurtain(bool shown, float alpha);
+  // Clears the stage for the new day, waiting for each step.
+  rt::Routine C_ClearStage();
+  // Stops what may run on into the new day, without waiting.
+  void StopTheDay();
+  // Hand-offs to the panels of later issues; until they exist they do nothing.
+  void ReloadRewardedAds();
+  void ClearMessengerScreen();
+
+  std::set<std::string> noted_;
+};

@@ -1,0 +1,156 @@
+// The day change: the next-day panel, and its button's clear-up, advance and load of the new
+// day behind the curtain.
+#include <string>
+
+#include "runtime/log.h"
+#include "runtime/transcript.h"
+#include "script/dialogue_manager.h"
+#include "script/log_panel_controller.h"
+#include "script/skip_controller.h"
+#include "stage/sound_manager.h"
+#include "stage/sprite_manager.h"
+#include "stage/weather_controller.h"
+#include "state/data_manager.h"
+#include "state/day_manager.h"
+#include "state/eventcontroller.h"
+
+namespace {
+
+constexpr double kPanelFade = 0.75;
+constexpr double kPanelSettle = 0.3;
+constexpr double kCurtainFade = 0.75;
+constexpr double kAfterCurtain = 0.25;
+
+}  // namespace
+
+// ---- The panel -------------------------------------------------------------------------------
+
+void Eventcontroller::ShowPanel(bool on, float alpha, bool interactable) {
+  rt::FadeGroup* panel = nextDayPanel.get();
+  if (!panel) return;
+  panel->object().SetActive(on);
+  panel->alpha = alpha;
+  panel->interactable = interactable;
+}
+
+void Eventcontroller::SetCurtain(bool shown, float alpha) {
+  rt::Image* curtain = rectBox.get();
+  if (!curtain) return;
+  curtain->object().SetActive(shown);
+  curtain->color = rt::Color::White(alpha);
+}
+
+void Eventcontroller::OpenNextDayPanel() { rt::StartRoutine(*this, C_OpenNextDayPanel()); }
+
+void Eventcontroller::OpenNextDayTest() { OpenNextDayPanel(); }
+
+rt::Routine Eventcontroller::C_OpenNextDayPanel() {
+  if (b_pressedBtn) {
+    // The panel of the day that is ending has been answered; opening it again now would let a
+    // second press move the calendar twice.
+    rt::Debug("다음 날로 넘어가는 중이라 다음 날 패널을 다시 열지 않습니다");
+    co_return;
+  }
+  ShowPanel(true, 0, false);
+  co_await rt::Fade(kPanelFade, [this](float t) {
+    if (rt::FadeGroup* panel = nextDayPanel.get()) panel->alpha = t;
+  });
+  co_await rt::Seconds(kPanelSettle);
+  if (rt::FadeGroup* panel = nextDayPanel.get()) panel->interactable = true;
+}
+
+// ---- The button ------------------------------------------------------------------------------
+
+void Eventcontroller::OnClickNextDayButton() { rt::StartRoutine(*this, C_OnClickNextDayButton()); }
+
+int Eventcontroller::NextDay(int day, const std::string& date, const std::string& weekday) {
+  // The exam and vacation periods are passed over in one step each.
+  static const std::pair<const char*, int> kJumps[] = {
+      {"4월 23일", 4}, {"6월 25일", 4}, {"9월 24일", 4},  {"7월 19일", 7},   {"7월 26일", 14},
+      {"8월 9일", 7},  {"8월 16일", 3}, {"11월 14일", 26}, {"12월 10일", 15},
+  };
+  for (const auto& [d, step] : kJumps)
+    if (date == d) return day + step;
+  // Sunday is never played.
+  return day + (weekday == "토요일" ? 2 : 1);
+}
+
+rt::Routine Eventcontroller::C_OnClickNextDayButton() {
+  if (b_pressedBtn) co_return;
+  b_pressedBtn = true;
+  // The panel has been answered: it takes no second press while it fades away.
+  if (rt::FadeGroup* panel = nextDayPanel.get()) panel->interactable = false;
+
+  ReloadRewardedAds();
+  DialogueManager& story = DialogueManager::GetInstance();
+  story.b_readyToClick = false;
+  SetScenario();
+
+  SetCurtain(true, 0);
+  co_await rt::Fade(kCurtainFade, [this](float t) { SetCurtain(true, t); });
+  ShowPanel(false, 0, false);
+
+  co_await C_ClearStage();
+  StopTheDay();
+
+  DayManager& calendar = DayManager::GetInstance();
+  const std::string endingDate = calendar.dateText ? calendar.dateText->text : DayManager::MakeDateString(calendar.day);
+  const std::string endingWeekday =
+      calendar.yoilText ? calendar.yoilText->text : DayManager::MakeYoilString(calendar.day);
+  calendar.day = NextDay(calendar.day, endingDate, endingWeekday);
+  MyEvent& progress = DataManager::GetInstance().myEvent;
+  --progress.rlcounting;
+  --progress.hncounting;
+  --progress.jycounting;
+  calendar.SetDate();
+  rt::PlayerPrefs().SetInt("Day", calendar.day);
+  rt::Report("day", rt::Json{{"day", calendar.day},
+                             {"date", DayManager::MakeDateString(calendar.day)},
+                             {"weekday", DayManager::MakeYoilString(calendar.day)}});
+
+  const std::string name = GetScenario();
+  rt::Debug("새 날의 시나리오: " + name);
+  co_await rt::StartRoutine(story, story.C_LoadDialogue(name, 0));
+  if (story.loadFailed() && name != kFallbackScenario) {
+    // A catalogue entry without its script must not cost the player the day.
+    rt::Debug(name + "을(를) 불러올 수 없어 " + std::string(kFallbackScenario) + "을(를) 대신 재생합니다");
+    co_await rt::StartRoutine(story, story.C_LoadDialogue(kFallbackScenario, 0));
+  }
+
+  co_await rt::Fade(kCurtainFade, [this](float t) { SetCurtain(true, 1 - t); });
+  SetCurtain(false, 0);
+  b_pressedBtn = false;
+  co_await rt::Seconds(kAfterCurtain);
+
+  story.b_readyToClick = true;
+  story.StartClick();
+}
+
+rt::Routine Eventcontroller::C_ClearStage() {
+  SpriteManager& stage = SpriteManager::GetInstance();
+  co_await stage.C_DeleteAllCharacter(0);
+  stage.posX = 0;
+  stage.distance = 1;
+  if (SkipController* skip = SkipController::Find()) skip->heroineList.clear();
+  co_await stage.C_DeleteObject(0);
+  co_await stage.C_DeleteSdScene(0);
+  co_await stage.C_DeleteEvScene(0);
+  co_await stage.C_RemoveBackground(0, false);
+}
+
+void Eventcontroller::StopTheDay() {
+  ClearMessengerScreen();
+  SpriteManager::GetInstance().ReleaseAllHandles();
+  SoundManager& sound = SoundManager::GetInstance();
+  sound.StopBgm();
+  rt::StartRoutine(sound, sound.C_StopEffect());
+  SpriteManager::ClearDialogue();
+  if (WeatherController* weather = WeatherController::Find()) weather->TurnOffWeather();
+  LogPanelController& backlog = LogPanelController::GetInstance();
+  rt::StartRoutine(backlog, backlog.C_DeleteLogData());
+}
+
+// The rewarded ads (reloaded for the new day) and the messenger screen (emptied) arrive with
+// their own managers; the day change goes on without them until then.
+void Eventcontroller::ReloadRewardedAds() {}
+void Eventcontroller::ClearMessengerScreen() {}
