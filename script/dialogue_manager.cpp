@@ -328,8 +328,11 @@ rt::Routine DialogueManager::C_Click() {
   }
   if (rt::Text* t = dialogueText.get(); t && !line.대사연결) t->text.clear();
   if (rt::Text* n = nameText.get()) n->text = line.이름;
+  const int ticket = loadTicket_;
   co_await C_Typing();
   co_await rt::Seconds(0.25);
+  // A scenario loaded meanwhile owns the index and the ready flag now; this line's end is moot.
+  if (ticket != loadTicket_) co_return;
   b_readyToClick = true;
   ++index;
 }

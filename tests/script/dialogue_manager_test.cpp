@@ -172,6 +172,18 @@ TEST_F(Interpreter, AScenarioJumpMovesTheResumePointAndPlaysTheNewFirstLine) {
   EXPECT_TRUE(story().skipButton->interactable);
 }
 
+TEST_F(Interpreter, ALoadDuringALinesLastPauseOwnsTheIndexAndTheReadyFlag) {
+  WriteScenario("t_old", {Line("", "하나"), Line("", "둘"), Line("", "셋")});
+  WriteScenario("t_new", {Line("", "새 첫 줄"), Line("", "새 둘째 줄")});
+  Play("t_old");
+  story().Click();
+  Step(2);  // "둘" is typed at once; its click routine rests before it hands the flag back
+  story().GetDialogue("t_new");
+  ASSERT_TRUE(StepUntil([&] { return story().nowScenarioName == "t_new" && story().WaitsForTap(); }, 5));
+  EXPECT_EQ(box(), "새 첫 줄");
+  EXPECT_EQ(story().index, 1);
+}
+
 TEST_F(Interpreter, AScenarioThatCannotBeLoadedStopsTheStoryWithoutGivingUpTheOldOne) {
   WriteScenario("t_here", {Line("", "여기"), Line("", "아직 여기")});
   WriteFile("Assets/Scenario/t_broken.json", "{\"단위\": [");
