@@ -102,6 +102,12 @@ std::string Eventcontroller::GetScenario() {
 
   std::string name = RunEnding();
   if (name.empty() && (date == "12월 26일" || day == 299)) name = Finale();
+  if (name.empty() && day > kLastDay) {
+    // A heroine who lost her maximum after the exam leaves the finale with nothing to play;
+    // the calendar has no days past 12월 31일, so the run ends by the exam result instead.
+    rt::Debug("12월 31일이 지나 수능 결과로 엔딩을 고릅니다");
+    name = ExamEnding();
+  }
   if (name.empty()) name = HeroineDate(date);
   if (name.empty()) name = SchoolDate(date);
   if (name.empty()) name = FixedEvent(day);
@@ -117,6 +123,16 @@ std::string Eventcontroller::GetScenario() {
     name = kFallbackScenario;
   }
   return name;
+}
+
+std::string Eventcontroller::ExamEnding() {
+  HideUpperUi();
+  const PlayerData& s = DataManager::GetInstance().playerData;
+  if (s.지능 >= 170) {
+    const bool liked = s.지유호감도 >= 70 || s.루리호감도 >= 70 || s.한나호감도 >= 70;
+    return liked ? "ETC_END6" : "ETC_END5";
+  }
+  return s.지능 >= 120 ? "ETC_END7" : "ETC_END8";
 }
 
 std::string Eventcontroller::RunEnding() {
@@ -171,12 +187,7 @@ std::string Eventcontroller::HeroineDate(const std::string& date) {
       if (affection[i] >= kMaxAffection) return d.episode[i];
     if (date == "11월 14일") {
       // The exam with no heroine at her maximum ends the run by the exam result.
-      HideUpperUi();
-      if (s.지능 >= 170) {
-        const bool liked = std::any_of(std::begin(affection), std::end(affection), [](int a) { return a >= 70; });
-        return liked ? "ETC_END6" : "ETC_END5";
-      }
-      return s.지능 >= 120 ? "ETC_END7" : "ETC_END8";
+      return ExamEnding();
     }
     if (date == "11월 13일") {
       // Ties go to 지유, then 루리.

@@ -83,6 +83,9 @@ class Eventcontroller : public rt::Behaviour {
   bool Eligible(const EventInfo& e, int day, bool diagnose);
   std::vector<Heroine> Heroines();
   static void HideUpperUi();
+  // The ending of a run that reaches the exam (or the year's end) with no heroine at her maximum.
+  static std::string ExamEnding();
+  static constexpr int kLastDay = 304;
   std::string DateLabel() const;
   std::string WeekdayLabel() const;
   // A log line written once per scene: a finished list stays finished every day after.

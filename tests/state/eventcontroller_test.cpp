@@ -125,6 +125,15 @@ TEST_F(Scheduler, TheFinaleAndTheExamEndingsHideTheTopBar) {
   EXPECT_EQ(UpperUiAlpha(), 1) << "the exam of a heroine's route keeps the bar";
 }
 
+TEST_F(Scheduler, AYearThatRunsPastItsLastDayEndsByTheExamResult) {
+  Start(kPlainCatalogue);
+  Affection(99, 0, 0);  // she fell from her maximum after the exam
+  stats().지능 = 130;
+  EXPECT_NE(PickOn(299).rfind("ETC_END", 0), 0u) << "the finale itself still goes on to the day's events";
+  EXPECT_EQ(PickOn(305), "ETC_END7");
+  EXPECT_TRUE(log->Contains("12월 31일이 지나"));
+}
+
 TEST_F(Scheduler, WeekdaysAndFixedEvents) {
   Start(
       "HN_ep1,1,7,0,0,,,0\n"  // a Saturday
