@@ -116,6 +116,9 @@ rt::Routine Eventcontroller::C_OnClickNextDayButton() {
     rt::Debug(name + "을(를) 불러올 수 없어 " + std::string(kFallbackScenario) + "을(를) 대신 재생합니다");
     co_await rt::StartRoutine(story, story.C_LoadDialogue(kFallbackScenario, 0));
   }
+  // The day's counters and cool-downs are saved with the day's resume point, so a crash later in
+  // the day does not hand the player an episode or a one-time event a second time.
+  DataManager::GetInstance().SaveEventData();
 
   co_await rt::Fade(kCurtainFade, [this](float t) { SetCurtain(true, 1 - t); });
   SetCurtain(false, 0);
