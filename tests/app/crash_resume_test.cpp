@@ -28,7 +28,7 @@ TEST(CrashResume, SavesSurviveAKillAtAnyFrame) {
   std::mt19937 pick(20261223);
   std::set<std::string> started = {"ETC_Start"};  // scenarios seen starting so far
   for (int round = 0; round < 12; ++round) {
-    const int frame = std::uniform_int_distribution<int>(20, 2500)(pick);
+    const int frame = std::uniform_int_distribution<int>(20, 40000)(pick);
     const std::string cmd = "exec " + std::string(GAME_EXE) + " --headless --autoplay --scene game --seed " +
                             std::to_string(round) + " --data-dir " + data.string() + " --crash-at-frame " +
                             std::to_string(frame) + " 2>/dev/null";
@@ -66,6 +66,8 @@ TEST(CrashResume, SavesSurviveAKillAtAnyFrame) {
     const std::string saved = prefs.GetString("Scenario", "ETC_Start");
     EXPECT_TRUE(started.count(saved)) << saved << " after round " << round;
     EXPECT_GE(prefs.GetInt("Index", 0), 0);
+    const int day = prefs.GetInt("Day", 2);
+    EXPECT_TRUE(day >= 2 && day <= 305) << day;
     if (round > 0) {
       EXPECT_TRUE(started.count(firstScenario)) << firstScenario;
     }
