@@ -94,21 +94,20 @@ void CommandExecutor::SaveAfterChange() {
   data.SavePlayerData();
 }
 
+int CommandExecutor::StatAmount(const std::string& amountText) {
+  const auto tilde = amountText.find('~');
+  if (tilde == std::string::npos || amountText.find('~', tilde + 1) != std::string::npos) return Whole(amountText);
+  int lo = Whole(amountText.substr(0, tilde)), hi = Whole(amountText.substr(tilde + 1));
+  if (lo > hi) {
+    rt::Debug("스탯변화 범위의 앞뒤가 바뀌어 있어 바로잡습니다: " + amountText);
+    std::swap(lo, hi);
+  }
+  return rt::Random::Instance().Range(lo, hi);
+}
+
 void CommandExecutor::ChangeStat(const std::string& stat, const std::string& amountText, int index) {
   rt::PlayerPrefs().SetInt("Index", index + 1);
-  int amount = 0;
-  const auto tilde = amountText.find('~');
-  if (tilde != std::string::npos && amountText.find('~', tilde + 1) == std::string::npos) {
-    int lo = Whole(amountText.substr(0, tilde)), hi = Whole(amountText.substr(tilde + 1));
-    if (lo > hi) {
-      rt::Debug("스탯변화 범위의 앞뒤가 바뀌어 있어 바로잡습니다: " + amountText);
-      std::swap(lo, hi);
-    }
-    amount = rt::Random::Instance().Range(lo, hi);
-  } else {
-    amount = Whole(amountText);
-  }
-  PlayerDataController::GetInstance().ChangeStat(stat, amount, true);
+  PlayerDataController::GetInstance().ChangeStat(stat, StatAmount(amountText), true);
   SaveAfterChange();
 }
 

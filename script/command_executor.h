@@ -23,6 +23,8 @@ class CommandExecutor {
   static int Whole(const std::string& text);
   // Decimal number with "." as the separator; text that does not parse reads as 0.
   static float Decimal(const std::string& text);
+  // The amount of a stat change: a whole number, or min~max drawn uniformly, both included.
+  static int StatAmount(const std::string& amountText);
 
  private:
   static void ChangeStat(const std::string& stat, const std::string& amountText, int index);

@@ -49,19 +49,6 @@ SkipController* SkipController::Find() {
 
 void SkipController::Skip() { rt::StartRoutine(*this, C_Skip()); }
 
-int SkipController::StatAmount(const std::string& amountText) {
-  const auto tilde = amountText.find('~');
-  if (tilde == std::string::npos || amountText.find('~', tilde + 1) != std::string::npos)
-    return CommandExecutor::Whole(amountText);
-  int lo = CommandExecutor::Whole(amountText.substr(0, tilde));
-  int hi = CommandExecutor::Whole(amountText.substr(tilde + 1));
-  if (lo > hi) {
-    rt::Debug("스탯변화 범위의 앞뒤가 바뀌어 있어 바로잡습니다: " + amountText);
-    std::swap(lo, hi);
-  }
-  return rt::Random::Instance().Range(lo, hi);
-}
-
 bool SkipController::Refused() const {
   const DialogueManager& story = DialogueManager::GetInstance();
   if (b_pressed || !story.b_readyToClick || SoundManager::GetInstance().b_fading) return true;
@@ -219,7 +206,7 @@ void SkipController::ReplayChanges() {
     if (p.word == "특성변화")
       player.ChangeAbility(Arg(p, 0), Arg(p, 1) == "1", false);
     else
-      player.ChangeStat(Arg(p, 0), StatAmount(Arg(p, 1)), false);
+      player.ChangeStat(Arg(p, 0), CommandExecutor::StatAmount(Arg(p, 1)), false);
     data.SaveAutoCharInfo(false);
     data.SaveAutoData(false);
     data.SavePlayerData();

@@ -28,9 +28,6 @@ class SkipController : public rt::Behaviour {
   void Skip();
   rt::Routine C_Skip();
 
-  // The amount of a 스탯변화 argument: "min~max" is drawn anew, anything else is read whole.
-  static int StatAmount(const std::string& amountText);
-
  private:
   // What the stage shows, by picture name; "" for none.
   struct StageState {
