@@ -23,7 +23,7 @@ const rt::Color kPanel{0.05f, 0.06f, 0.11f, 0.93f};
 const rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
 const rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
 const rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
-const rt::Color kText{0.97f, 0.97f, 0.99f, 1};
+const rt::Color kText = kUiText;
 const rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
 const rt::Color kIdle{0.20f, 0.22f, 0.32f, 1};
 
@@ -65,15 +65,6 @@ class ButtonLook : public rt::Behaviour {
 rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
                 rt::Vec2 size, rt::TextAnchor alignment, rt::Color color = kText, bool bold = false) {
   return AddText(parent, name, text, fontSize, pos, size, alignment, color, bold, true);
-}
-
-rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos, rt::Vec2 size,
-                          rt::Color color, std::function<void()> onClick, int fontSize = 32) {
-  rt::Object& o = Box(parent, name, pos, size, color);
-  auto& b = o.Add<rt::Button>();
-  b.AddListener(std::move(onClick));
-  Label(o, "Caption", caption, fontSize, {0, 0, 0}, size, rt::TextAnchor::MiddleCenter, kText, true);
-  return b;
 }
 
 // A full-screen button without a picture: a tap target over everything drawn before it.

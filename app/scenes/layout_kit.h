@@ -2,6 +2,7 @@
 // line of text.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "runtime/components.h"
@@ -30,6 +31,19 @@ inline rt::Text& AddText(rt::Object& parent, const char* name, const std::string
   t.bold = bold;
   t.wrap = wrap;
   return t;
+}
+
+// The text colour of the interface's captions and labels.
+inline constexpr rt::Color kUiText{0.97f, 0.97f, 0.99f, 1};
+
+// A tinted button with a bold centred caption as its first child.
+inline rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos,
+                                 rt::Vec2 size, rt::Color color, std::function<void()> onClick, int fontSize = 32) {
+  rt::Object& o = Box(parent, name, pos, size, color);
+  auto& b = o.Add<rt::Button>();
+  b.AddListener(std::move(onClick));
+  AddText(o, "Caption", caption, fontSize, {0, 0, 0}, size, rt::TextAnchor::MiddleCenter, kUiText, true, true);
+  return b;
 }
 
 }  // namespace scenes
