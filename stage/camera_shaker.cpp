@@ -47,24 +47,22 @@ rt::Routine CameraShaker::C_Swing(rt::ObjectRef target, Axis axis, float arrange
   }
 }
 
-rt::Routine CameraShaker::C_ShakeTest(float _arrange, float _speed, float _shakeTime) {
+rt::Routine CameraShaker::C_ShakeStage(Axis axis, float _arrange, float _speed, float _shakeTime) {
   const rt::ObjectRef target = bgObj;
   if (!target) {
     rt::Debug("흔들 무대가 없습니다.");
     co_return;
   }
-  co_await C_Swing(target, Axis::Y, _arrange, _speed, _shakeTime);
+  co_await C_Swing(target, axis, _arrange, _speed, _shakeTime);
   if (target) target->position = {0, 0, 0};
 }
 
+rt::Routine CameraShaker::C_ShakeTest(float _arrange, float _speed, float _shakeTime) {
+  return C_ShakeStage(Axis::Y, _arrange, _speed, _shakeTime);
+}
+
 rt::Routine CameraShaker::C_ShakeTest_Side(float _arrange, float _speed, float _shakeTime) {
-  const rt::ObjectRef target = bgObj;
-  if (!target) {
-    rt::Debug("흔들 무대가 없습니다.");
-    co_return;
-  }
-  co_await C_Swing(target, Axis::X, _arrange, _speed, _shakeTime);
-  if (target) target->position = {0, 0, 0};
+  return C_ShakeStage(Axis::X, _arrange, _speed, _shakeTime);
 }
 
 rt::Routine CameraShaker::C_IgiariShake(rt::ObjectRef _igi, float _arrange, float _speed, float _shakeTime) {

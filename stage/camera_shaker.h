@@ -30,4 +30,6 @@ class CameraShaker : public rt::Behaviour {
   enum class Axis { X, Y };
   // The half-swings and the way back to rest; ends early when the object goes away.
   static rt::Routine C_Swing(rt::ObjectRef target, Axis axis, float arrange, float speed, float shakeTime);
+  // Swings the stage along one axis and puts it back in place.
+  rt::Routine C_ShakeStage(Axis axis, float _arrange, float _speed, float _shakeTime);
 };

@@ -22,12 +22,8 @@ namespace scenes {
 
 namespace {
 
-const rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
 const rt::Color kPlate{0.05f, 0.06f, 0.11f, 0.80f};
-const rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
-const rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
 const rt::Color kText = kUiText;
-const rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
 const rt::Color kFaint{1, 1, 1, 0.08f};
 const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
 const char* const kRectBox = "Assets/Images/Background/RectBox.jpg";

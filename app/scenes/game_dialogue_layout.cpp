@@ -20,11 +20,7 @@ namespace {
 
 // Palette: a night-blue interface with one warm accent.
 const rt::Color kPanel{0.05f, 0.06f, 0.11f, 0.93f};
-const rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
-const rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
-const rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
 const rt::Color kText = kUiText;
-const rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
 const rt::Color kIdle{0.20f, 0.22f, 0.32f, 1};
 
 // Name tags until their pictures exist: 최범, 지유, 한나, 루리, anyone else.

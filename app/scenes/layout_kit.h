@@ -33,8 +33,12 @@ inline rt::Text& AddText(rt::Object& parent, const char* name, const std::string
   return t;
 }
 
-// The text colour of the interface's captions and labels.
+// The interface's palette: a night-blue interface with one warm accent.
 inline constexpr rt::Color kUiText{0.97f, 0.97f, 0.99f, 1};
+inline constexpr rt::Color kPanelSolid{0.08f, 0.09f, 0.15f, 1};
+inline constexpr rt::Color kHeader{0.12f, 0.13f, 0.21f, 1};
+inline constexpr rt::Color kAccent{0.95f, 0.52f, 0.66f, 1};
+inline constexpr rt::Color kSubtle{0.72f, 0.75f, 0.86f, 1};
 
 // A tinted button with a bold centred caption as its first child.
 inline rt::Button& CaptionButton(rt::Object& parent, const char* name, const char* caption, rt::Vec3 pos,

@@ -1,6 +1,7 @@
 #include "app/scenes/scenes.h"
 
 #include "app/scenes/game_layout.h"
+#include "app/scenes/layout_kit.h"
 
 #include "runtime/components.h"
 #include "runtime/engine.h"
@@ -17,14 +18,8 @@ rt::Object& FullScreen(rt::Object& parent, const char* name, rt::Color color) {
 }
 
 rt::Object& Label(rt::Object& parent, const char* name, const char* text, int size, rt::Vec3 pos, rt::Vec2 box) {
-  rt::Object& o = parent.AddChild(name);
-  o.position = pos;
-  o.size = box;
-  auto& t = o.Add<rt::Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.alignment = rt::TextAnchor::MiddleCenter;
-  return o;
+  return AddText(parent, name, text, size, pos, box, rt::TextAnchor::MiddleCenter, rt::Color::White(), false, true)
+      .object();
 }
 
 void BuildLogo(rt::Scene& s) {
