@@ -72,6 +72,10 @@ class Engine {
   // top-level object named `objectName` carrying a new one.
   template <class T>
   T& GetInstance(const char* objectName);
+  // The same look-up without the creation: null when the scene has no such component. Queries
+  // use it, so asking a question never builds a manager (and never loads its files).
+  template <class T>
+  T* FindInstance();
 
   // App lifecycle, sent by the backend.
   void NotifyPause(bool paused);
@@ -142,11 +146,21 @@ T& Engine::GetInstance(const char* objectName) {
   return t;
 }
 
+template <class T>
+T* Engine::FindInstance() {
+  Component* c = FindComponent(std::type_index(typeid(T)), [](Object& o) -> Component* { return o.Get<T>(); });
+  return static_cast<T*>(c);
+}
+
 // Game code's shorthands.
 inline Engine& E() { return Engine::Current(); }
 template <class T>
 T& GetInstance(const char* objectName) {
   return Engine::Current().GetInstance<T>(objectName);
+}
+template <class T>
+T* FindInstance() {
+  return Engine::HasCurrent() ? Engine::Current().FindInstance<T>() : nullptr;
 }
 inline Object* FindObject(std::string_view name) { return Engine::Current().Find(name); }
 inline void Destroy(Object& o) { Engine::Current().Destroy(o); }

@@ -6,6 +6,7 @@
 #include "runtime/clock.h"
 #include "runtime/components.h"
 #include "runtime/engine.h"
+#include "runtime/guard.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/routine.h"
 
@@ -248,6 +249,69 @@ TEST_F(RoutineTest, DestroyingObjectsInsideARoutineMidWalkIsSafe) {
   Step(3);
   EXPECT_EQ(owner.childCount(), 0u);
   EXPECT_EQ(engine.scheduler().runningCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct LockHolder : rt::Behaviour {
+  bool busy = false;
+  int inFlight = 0;
+};
+
+rt::Routine HoldFlag(LockHolder& h, double seconds) {
+  rt::FlagGuard lock(h, h.busy);
+  co_await rt::Seconds(seconds);
+}
+
+rt::Routine HoldCount(LockHolder& h, double seconds) {
+  rt::CountGuard lock(h, h.inFlight);
+  co_await rt::Seconds(seconds);
+}
+
+TEST_F(RoutineTest, AGuardLetsGoWhenItsRoutineEndsOrIsStopped) {
+  auto& holder = owner.Add<LockHolder>();
+  auto finished = rt::StartRoutine(owner, HoldFlag(holder, 0.05));
+  EXPECT_TRUE(holder.busy);
+  Step(5);
+  EXPECT_TRUE(finished.done());
+  EXPECT_FALSE(holder.busy);
+
+  auto stopped = rt::StartRoutine(owner, HoldFlag(holder, 10));
+  Step(2);
+  ASSERT_TRUE(holder.busy);
+  rt::StopRoutine(stopped);
+  EXPECT_FALSE(holder.busy) << "a routine stopped part-way must not leave its lock taken";
+}
+
+TEST_F(RoutineTest, ACountedLockIsHeldUntilTheLastOverlappingHolderEnds) {
+  auto& holder = owner.Add<LockHolder>();
+  auto shortOne = rt::StartRoutine(owner, HoldCount(holder, 0.05));
+  auto longOne = rt::StartRoutine(owner, HoldCount(holder, 0.5));
+  EXPECT_EQ(holder.inFlight, 2);
+  Step(6);
+  EXPECT_TRUE(shortOne.done());
+  EXPECT_EQ(holder.inFlight, 1) << "the first holder out must not clear the others' lock";
+  Step(40);
+  EXPECT_EQ(holder.inFlight, 0);
+}
+
+TEST_F(RoutineTest, AGuardWhoseFlagOwnerIsGoneTouchesNothing) {
+  rt::Object& other = engine.activeScene()->CreateObject("Other");
+  auto& holder = other.Add<LockHolder>();
+  auto h = rt::StartRoutine(owner, HoldFlag(holder, 10));
+  engine.Destroy(other);
+  Step(1);  // the holder's object is freed at the end of this frame
+  rt::StopRoutine(h);  // must not write into the freed component
+  SUCCEED();
+}
+
+TEST_F(RoutineTest, AFindOnlyLookUpNeverCreates) {
+  EXPECT_EQ(rt::FindInstance<LockHolder>(), nullptr);
+  EXPECT_EQ(engine.Find("LockHolder"), nullptr);
+  auto& made = engine.GetInstance<LockHolder>("LockHolder");
+  EXPECT_EQ(rt::FindInstance<LockHolder>(), &made);
 }
 
 }  // namespace
