@@ -18,6 +18,8 @@
 class DialogueManager : public rt::Behaviour {
  public:
   static DialogueManager& GetInstance() { return rt::GetInstance<DialogueManager>("DialogueManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static DialogueManager* FindInstance() { return rt::FindInstance<DialogueManager>(); }
 
   // Indices into nameTagSprite.
   enum NameTag { kTagProtagonist = 0, kTagJiyoo = 1, kTagHannah = 2, kTagRuli = 3, kTagOther = 4 };

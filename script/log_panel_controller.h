@@ -12,6 +12,8 @@
 class LogPanelController : public rt::Behaviour {
  public:
   static LogPanelController& GetInstance() { return rt::GetInstance<LogPanelController>("LogPanelController"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static LogPanelController* FindInstance() { return rt::FindInstance<LogPanelController>(); }
 
   // Set by the scene layout. The panel root slides horizontally and fades.
   rt::Ref<rt::FadeGroup> logPanel;

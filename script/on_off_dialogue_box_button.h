@@ -10,6 +10,8 @@ class OnOffDialogueBoxButton : public rt::Behaviour {
   static OnOffDialogueBoxButton& GetInstance() {
     return rt::GetInstance<OnOffDialogueBoxButton>("OnOffDialogueBoxButton");
   }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static OnOffDialogueBoxButton* FindInstance() { return rt::FindInstance<OnOffDialogueBoxButton>(); }
 
   bool b_on = true;
 

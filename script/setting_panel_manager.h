@@ -15,6 +15,8 @@
 class SettingPanelManager : public rt::Behaviour {
  public:
   static SettingPanelManager& GetInstance() { return rt::GetInstance<SettingPanelManager>("SettingPanelManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static SettingPanelManager* FindInstance() { return rt::FindInstance<SettingPanelManager>(); }
 
   // Set by the scene layout.
   rt::Ref<rt::FadeGroup> settingPanel;

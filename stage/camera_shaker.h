@@ -9,6 +9,8 @@
 class CameraShaker : public rt::Behaviour {
  public:
   static CameraShaker& GetInstance() { return rt::GetInstance<CameraShaker>("CameraShaker"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static CameraShaker* FindInstance() { return rt::FindInstance<CameraShaker>(); }
 
   // Set by the layout.
   rt::ObjectRef bgObj;                  // what the shakes move; rests at (0, 0, 0)

@@ -10,6 +10,8 @@
 class EmoticonController : public rt::Behaviour {
  public:
   static EmoticonController& GetInstance() { return rt::GetInstance<EmoticonController>("EmoticonController"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static EmoticonController* FindInstance() { return rt::FindInstance<EmoticonController>(); }
 
   // The frames of each icon in playing order; set by the layout.
   std::vector<rt::Picture> complex, effectline, heart, mad, nothing, point, question, sweatSplash;

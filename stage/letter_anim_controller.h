@@ -11,6 +11,8 @@
 class LetterAnimController : public rt::Behaviour {
  public:
   static LetterAnimController& GetInstance() { return rt::GetInstance<LetterAnimController>("LetterAnimController"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static LetterAnimController* FindInstance() { return rt::FindInstance<LetterAnimController>(); }
 
   // Set by the layout.
   std::unique_ptr<rt::Object> letterAnim;  // a picture element that shows the frames

@@ -13,6 +13,8 @@
 class SoundManager : public rt::Behaviour {
  public:
   static SoundManager& GetInstance() { return rt::GetInstance<SoundManager>("SoundManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static SoundManager* FindInstance() { return rt::FindInstance<SoundManager>(); }
 
   // From a voice line's start until 0.22 seconds after its clip's length.
   bool b_talking = false;

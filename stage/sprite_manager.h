@@ -20,6 +20,8 @@ class CharacterInfo;
 class SpriteManager : public rt::Behaviour {
  public:
   static SpriteManager& GetInstance() { return rt::GetInstance<SpriteManager>("SpriteManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static SpriteManager* FindInstance() { return rt::FindInstance<SpriteManager>(); }
 
   bool b_StageBusy = false;
   bool b_RemovingCharacter = false;

@@ -12,6 +12,8 @@ class TransitionController : public rt::Behaviour {
   static TransitionController& GetInstance() {
     return rt::GetInstance<TransitionController>("TransitionController");
   }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static TransitionController* FindInstance() { return rt::FindInstance<TransitionController>(); }
 
   // Set by the layout; both hidden while idle.
   rt::ObjectRef transition;                 // the wipe panel

@@ -21,6 +21,8 @@
 class DataManager : public rt::Behaviour {
  public:
   static DataManager& GetInstance() { return rt::GetInstance<DataManager>("DataManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static DataManager* FindInstance() { return rt::FindInstance<DataManager>(); }
 
   // The full-screen loading cover of the game scene; set by the layout.
   rt::Ref<rt::Image> fadeBoxForLoading;

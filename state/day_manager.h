@@ -11,6 +11,8 @@
 class DayManager : public rt::Behaviour {
  public:
   static DayManager& GetInstance() { return rt::GetInstance<DayManager>("DayManager"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static DayManager* FindInstance() { return rt::FindInstance<DayManager>(); }
 
   // Set by the scene layout.
   rt::Ref<rt::Text> dateText, yoilText;

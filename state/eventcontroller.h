@@ -21,6 +21,8 @@
 class Eventcontroller : public rt::Behaviour {
  public:
   static Eventcontroller& GetInstance() { return rt::GetInstance<Eventcontroller>("Eventcontroller"); }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static Eventcontroller* FindInstance() { return rt::FindInstance<Eventcontroller>(); }
 
   // The day that plays when no rule yields a scenario: an ordinary school day that asks nothing
   // of the player's state, so it is always safe to play.

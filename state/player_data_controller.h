@@ -22,6 +22,8 @@ class PlayerDataController : public rt::Behaviour {
   static PlayerDataController& GetInstance() {
     return rt::GetInstance<PlayerDataController>("PlayerDataController");
   }
+  // Find-only: null when the scene has none; for queries, which must never create.
+  static PlayerDataController* FindInstance() { return rt::FindInstance<PlayerDataController>(); }
 
   // Holder of playerData and playerAbility; found when first needed.
   rt::Ref<DataManager> dataManager;
