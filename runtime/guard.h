@@ -4,70 +4,55 @@
 // hold is a count, so the last one out releases it, not the first.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "runtime/object.h"
 
 namespace rt {
 
-// Holds a bool set for as long as it lives. The owner is the component the flag belongs to; if
-// that object is destroyed first, the guard lets go of nothing.
-class FlagGuard {
+// Holds a lock for as long as it lives: a bool is set and cleared, an int counts its holders.
+// The owner is the component the lock belongs to; if that object is destroyed first, the guard
+// lets go of nothing.
+template <class Lock>
+class LockGuard {
+  static_assert(std::is_same_v<Lock, bool> || std::is_same_v<Lock, int>);
+
  public:
-  FlagGuard() = default;
-  FlagGuard(const Component& owner, bool& flag) : owner_(owner.object().ref()), flag_(&flag) { flag = true; }
-  FlagGuard(FlagGuard&& o) noexcept : owner_(o.owner_), flag_(std::exchange(o.flag_, nullptr)) {}
-  FlagGuard& operator=(FlagGuard&& o) noexcept {
+  LockGuard() = default;
+  LockGuard(const Component& owner, Lock& lock) : owner_(owner.object().ref()), lock_(&lock) {
+    if constexpr (std::is_same_v<Lock, bool>) lock = true;
+    else ++lock;
+  }
+  LockGuard(LockGuard&& o) noexcept : owner_(o.owner_), lock_(std::exchange(o.lock_, nullptr)) {}
+  LockGuard& operator=(LockGuard&& o) noexcept {
     if (this != &o) {
       Release();
       owner_ = o.owner_;
-      flag_ = std::exchange(o.flag_, nullptr);
+      lock_ = std::exchange(o.lock_, nullptr);
     }
     return *this;
   }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-  ~FlagGuard() { Release(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+  ~LockGuard() { Release(); }
 
   // Lets go early; a later release does nothing.
   void Release() {
-    if (flag_ && owner_) *flag_ = false;
-    flag_ = nullptr;
-  }
-  bool held() const { return flag_ != nullptr; }
-
- private:
-  ObjectRef owner_;
-  bool* flag_ = nullptr;
-};
-
-// Counts one holder of a shared lock for as long as it lives.
-class CountGuard {
- public:
-  CountGuard() = default;
-  CountGuard(const Component& owner, int& count) : owner_(owner.object().ref()), count_(&count) { ++count; }
-  CountGuard(CountGuard&& o) noexcept : owner_(o.owner_), count_(std::exchange(o.count_, nullptr)) {}
-  CountGuard& operator=(CountGuard&& o) noexcept {
-    if (this != &o) {
-      Release();
-      owner_ = o.owner_;
-      count_ = std::exchange(o.count_, nullptr);
+    if (lock_ && owner_) {
+      if constexpr (std::is_same_v<Lock, bool>) *lock_ = false;
+      else if (*lock_ > 0) --*lock_;
     }
-    return *this;
+    lock_ = nullptr;
   }
-  CountGuard(const CountGuard&) = delete;
-  CountGuard& operator=(const CountGuard&) = delete;
-  ~CountGuard() { Release(); }
-
-  void Release() {
-    if (count_ && owner_ && *count_ > 0) --*count_;
-    count_ = nullptr;
-  }
-  bool held() const { return count_ != nullptr; }
+  bool held() const { return lock_ != nullptr; }
 
  private:
   ObjectRef owner_;
-  int* count_ = nullptr;
+  Lock* lock_ = nullptr;
 };
+
+using FlagGuard = LockGuard<bool>;
+using CountGuard = LockGuard<int>;
 
 }  // namespace rt
