@@ -28,12 +28,14 @@ class Credits : public story_testing::StoryTest {
     story().Click();
     EXPECT_TRUE(StepUntil([&] { return !EventsOf("command").empty(); }, 2));
     const double start = rt::Clock::Instance().gameTime();
-    auto& ending = EndingController::GetInstance();
     bool skipShown = false;
     StepUntil([&] {
-      if (rt::Object* skip = ending.skipBtn.get()) skipShown = skipShown || skip->activeSelf();
+      // Looked up each frame: the wipe leaves for the title, and the controller with the scene.
+      EndingController* ending = EndingController::FindInstance();
+      if (!ending) return !EventsOf("credits").empty();
+      if (rt::Object* skip = ending->skipBtn.get()) skipShown = skipShown || skip->activeSelf();
       const double t = rt::Clock::Instance().gameTime() - start;
-      if (skipAfter >= 0 && t >= skipAfter && skipShown) ending.OnClickSkipBtn();
+      if (skipAfter >= 0 && t >= skipAfter && skipShown) ending->OnClickSkipBtn();
       return !EventsOf("credits").empty();
     }, 40);
     const auto credits = EventsOf("credits");
