@@ -13,7 +13,7 @@ Plays the story. Without --headless it opens a window (1920x1080 canvas, scaled 
   --content DIR        content folder (default: the demo content built with the game)
   --data-dir DIR       persistent data folder (default: $XDG_DATA_HOME/last-year,
                        else ~/.local/share/last-year)
-  --scene NAME         scene to start in: logo, title, loading or game (default: game)
+  --scene NAME         scene to start in: logo, title, loading or game (default: logo)
   --seed N             seed of the random source, so a run can be replayed
   --set-pref KEY=VALUE set a preference before the run (repeatable); VALUE is stored as an
                        integer when it parses as one, else as a string
@@ -38,6 +38,8 @@ Headless player:
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
+  --back-at-frame N    press the back key at frame N (repeatable)
+  --visit-album        open the album once at the title and view every unlocked slot to its end
 
   --help               print this text
 )";
@@ -86,6 +88,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.offline = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--visit-album") {
+      o.visitAlbum = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--content") {
@@ -127,6 +131,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       (a == "--frames" ? o.frames : a == "--max-frames" ? o.maxFrames : o.crashAtFrame) = n;
+    } else if (a == "--back-at-frame") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1) {
+        error = "--back-at-frame needs a frame number from 1";
+        return std::nullopt;
+      }
+      o.backAtFrames.push_back(n);
     } else if (a == "--frame-time" || a == "--idle-seconds") {
       double d = 0;
       if (!value(v)) return std::nullopt;

@@ -15,13 +15,15 @@ struct Options {
   std::string dataDir;   // "" = the default persistent folder
   unsigned long long seed = 0;
   bool seedGiven = false;
-  std::string scene = "game";
+  std::string scene = "logo";
   bool autoplay = false;
   std::string choose = "first";
   bool skip = false;
   long long maxFrames = 0;      // 0 = no limit
   double idleSeconds = 30;      // headless: end when nothing happens for this long
   long long crashAtFrame = 0;   // headless: kill the process at this frame (crash tests)
+  std::vector<long long> backAtFrames;  // frames at which the back key is pressed
+  bool visitAlbum = false;
   double frameTime = 1.0 / 60;
   bool printPrefs = false;
   std::vector<std::pair<std::string, std::string>> setPrefs;

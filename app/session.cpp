@@ -1,12 +1,15 @@
 #include "app/session.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 
+#include "app/album_visit.h"
 #include "app/scenes/scenes.h"
 #include "runtime/ads.h"
 #include "runtime/clock.h"
@@ -48,6 +51,24 @@ int SceneIndex(const std::string& name) {
   return rt::kSceneGame;
 }
 
+// The back key presses asked for on the command line, made in the input phase of their frame.
+bool BackKeyAt(const Options& o, long long frame) {
+  return std::find(o.backAtFrames.begin(), o.backAtFrames.end(), frame) != o.backAtFrames.end();
+}
+
+// The player's own presses in the input phase: the album visit first, then the autoplay.
+std::function<bool()> PlayerHook(rt::Engine& engine, const Options& o, std::shared_ptr<AlbumVisit> visit) {
+  return [&engine, &o, visit] {
+    auto& autoplay = rt::Autoplay::Instance();
+    if (visit && !visit->done()) {
+      const bool pressed = visit->Act(engine);
+      if (visit->done() && o.autoplay) autoplay.roles.push_back("title-start");
+      if (pressed) return true;
+    }
+    return autoplay.Act(engine.roots());
+  };
+}
+
 int RunHeadless(const Options& o) {
   rt::HeadlessPlatform platform;
   rt::Engine engine(platform);
@@ -55,9 +76,9 @@ int RunHeadless(const Options& o) {
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
 
-  auto& autoplay = rt::Autoplay::Instance();
   bool acted = false;
-  engine.inputHook = [&] { acted = autoplay.Act(engine.roots()) || acted; };
+  auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
+  engine.inputHook = [&] { acted = act() || acted; };
 
   engine.LoadSceneNow(SceneIndex(o.scene));
   const auto idleFrames = static_cast<long long>(o.idleSeconds / o.frameTime);
@@ -65,6 +86,7 @@ int RunHeadless(const Options& o) {
   std::string why;
   for (;;) {
     acted = false;
+    if (BackKeyAt(o, frame + 1)) engine.input().PushBackKey();
     engine.Step(o.frameTime);
     ++frame;
     if (o.crashAtFrame > 0 && frame == o.crashAtFrame) raise(SIGKILL);
@@ -107,12 +129,13 @@ int RunWindow(const Options& o) {
   rt::Engine engine(platform);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
-  auto& autoplay = rt::Autoplay::Instance();
-  engine.inputHook = [&] { autoplay.Act(engine.roots()); };
+  auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
+  engine.inputHook = [act] { act(); };
   engine.LoadSceneNow(SceneIndex(o.scene));
   long long frame = 0;
   while (!engine.quitRequested()) {
     if (!platform.PumpEvents(engine)) break;
+    if (BackKeyAt(o, frame + 1)) engine.input().PushBackKey();
     // A screenshot run steps at the fixed frame time so the same frame count shows the same picture.
     const double dt = screenshot ? o.frameTime : platform.FrameSeconds();
     engine.Step(dt);
@@ -197,6 +220,9 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     autoplay.index = std::stoi(o.choose);
   }
   if (o.autoplay) autoplay.roles.push_back("next-day");
+  // The title's button waits for the album visit when there is one.
+  if (o.autoplay && !o.visitAlbum) autoplay.roles.push_back("title-start");
+  if (o.autoplay) autoplay.roles.push_back("popup-cancel");
   if (o.autoplay && o.skip) autoplay.roles.push_back("skip");
 
   scenes::RegisterScenes(engine);

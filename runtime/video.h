@@ -39,6 +39,8 @@ class VideoPlayer : public Behaviour {
   bool isPlaying() const;
   double length() const;
   double playTime() const;
+  // False once the clip was found missing or could not be played: it will never be prepared.
+  bool canPlay() const { return decoder_ != nullptr; }
 
   void Update() override;
 

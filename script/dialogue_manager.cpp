@@ -13,7 +13,9 @@
 #include "stage/sound_manager.h"
 #include "stage/sprite_manager.h"
 #include "state/data_manager.h"
+#include "state/ending_controller.h"
 #include "state/eventcontroller.h"
+#include "state/pop_up_exit.h"
 
 namespace {
 
@@ -484,7 +486,9 @@ void DialogueManager::ClearSkipPressed() {
 }
 
 void DialogueManager::OfferWayBackToTitle() {
-  rt::Debug("타이틀로 돌아가는 창이 아직 없어 이야기를 멈춥니다");
+  // The story cannot go on; the player is offered the title rather than a screen that waits.
+  if (PopUpExit* windows = PopUpExit::Find()) windows->OpenPopTitleWindow();
+  else rt::Debug("타이틀로 돌아가는 창이 없어 이야기를 멈춥니다");
 }
 
 bool DialogueManager::OpenGatcha(const std::string& pool) {
@@ -513,8 +517,8 @@ bool DialogueManager::OpenDialogueCellphone(const std::string& file) {
 }
 
 bool DialogueManager::PlayEndingCredit() {
-  rt::Debug("엔딩 크레딧이 아직 없어 다음 줄로 넘어갑니다");
-  return false;
+  EndingController::GetInstance().PlayEndingCredit();
+  return true;
 }
 
 void DialogueManager::GameOverClearData() { DataManager::GetInstance().GameOverClearData(); }

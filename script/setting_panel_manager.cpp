@@ -3,6 +3,7 @@
 #include "script/dialogue_manager.h"
 #include "stage/weather_controller.h"
 #include "state/data_manager.h"
+#include "state/pop_up_exit.h"
 
 namespace {
 // The panel's travel, in its parent's layout units, and the time of either animation.
@@ -173,15 +174,7 @@ rt::Routine SettingPanelManager::C_CloseSettingPanel() {
   }
 }
 
-// The pop-up windows close with the panel. Their controller (PopUpExit on "PopUpWindows")
-// keeps an open flag of its own; clearing it is left to it once it exists.
+// The pop-up windows close with the panel, their controller's open flag with them.
 void SettingPanelManager::ClosePopUpWindows() {
-  rt::Object* windows = rt::FindObject("PopUpWindows");
-  if (!windows) return;
-  for (std::size_t i = 0; i < windows->childCount(); ++i) {
-    rt::Object* w = windows->child(i);
-    if (auto* group = w->Get<rt::FadeGroup>()) group->alpha = 0;
-    w->SetActive(false);
-  }
-  rt::Debug("팝업 창 컨트롤러(PopUpExit)가 아직 없어 열림 표시는 그대로 둡니다");
+  if (PopUpExit* windows = PopUpExit::Find()) windows->CloseAllNow();
 }

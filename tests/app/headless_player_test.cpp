@@ -87,6 +87,30 @@ TEST_F(HeadlessPlayer, BadOptionsAreRefusedWithoutRunning) {
   }
 }
 
+TEST_F(HeadlessPlayer, OpensOnTheLogoAndTheBackKeyAndTheAlbumVisitShowInTheTranscript) {
+  fs::create_directories(data / "Data");
+  std::ofstream(data / "Data" / "AlbumData.json")
+      << R"({"albumSlot":[true,false,false,false,false,false,false,false,false,false,false,false,true,)"
+      << R"(false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false,false]})";
+  GameRun r = RunGame("--headless --autoplay --visit-album --back-at-frame 30 --back-at-frame 33 --data-dir " +
+                      data.string() + " --max-frames 1500");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> scenes, popups;
+  std::vector<rt::Json> albums;
+  for (const rt::Json& e : r.events) {
+    if (e["event"] == "scene") scenes.push_back(e["name"]);
+    if (e["event"] == "popup") popups.push_back(e["window"].get<std::string>() + (e["open"].get<bool>() ? "+" : "-"));
+    if (e["event"] == "album") albums.push_back(e);
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"logo", "title", "loading", "game"}));
+  // Two presses three frames apart open the window once; the player cancels it.
+  EXPECT_EQ(popups, (std::vector<std::string>{"exit+", "exit-"}));
+  ASSERT_EQ(albums.size(), 2u);
+  EXPECT_EQ(albums[0]["slot"], 0);
+  EXPECT_EQ(albums[1]["label"], "Album13");
+  EXPECT_EQ(albums[1]["pictures"], rt::Json::array({"escg01_1~1", "escg01_1~2", "escg01_1~3"}));
+}
+
 TEST(Readme, ShowsTheCommandLineThatHelpPrints) {
   std::ifstream in(fs::path(TEST_SOURCE_DIR).parent_path() / "README.md");
   std::stringstream ss;

@@ -4,6 +4,7 @@
 #include "script/setting_panel_manager.h"
 #include "script/typing_text.h"
 #include "stage/weather_controller.h"
+#include "state/pop_up_exit.h"
 #include "tests/script/story_fixture.h"
 
 namespace {
@@ -174,14 +175,19 @@ TEST_F(SettingsPanel, OpeningDiscardsUnsavedValuesAndRequestsDuringAnAnimationAr
 
 TEST_F(SettingsPanel, ClosingThePanelClosesThePopUpWindows) {
   StartGame();
-  rt::Object& windows = engine->activeScene()->CreateObject("PopUpWindows");
-  rt::Object& exitWindow = windows.AddChild("ExitWindow");
-  exitWindow.Add<rt::FadeGroup>().alpha = 1;
+  PopUpExit* windows = PopUpExit::Find();
+  ASSERT_NE(windows, nullptr);
+  windows->OpenPopTitleWindow();
+  StepSeconds(0.6);
+  ASSERT_TRUE(windows->b_open);
   panel().OpenSettingPanel();
   StepSeconds(0.8);
   panel().CloseSettingPanel();
-  EXPECT_FALSE(exitWindow.activeSelf());
-  EXPECT_EQ(exitWindow.Get<rt::FadeGroup>()->alpha, 0);
+  rt::Object& window = windows->popUpWindowTitle->object();
+  EXPECT_FALSE(window.activeSelf());
+  EXPECT_EQ(windows->popUpWindowTitle->alpha, 0);
+  // The controller's open flag goes with its window, so the back key opens the exit window again.
+  EXPECT_FALSE(windows->b_open);
 }
 
 // Outside the game scene the panel keeps its hands off the story and the game's channels.

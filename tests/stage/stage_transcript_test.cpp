@@ -17,7 +17,7 @@ std::vector<rt::Json> PlayStageDemoFrom(int index, const std::filesystem::path& 
   std::ofstream(data / "Data" / "AutoData.json")
       << R"({"scenario":"ETC_StageDemo","index":)" << index
       << R"(,"backgroundFileName":"","bgmIndex":"","eventFileName":"","objectFileName":"","sdFileName":"","weatherName":""})";
-  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --data-dir " + data.string() +
+  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --scene game --data-dir " + data.string() +
                           " --max-frames 30000 2>/dev/null";
   std::vector<rt::Json> events;
   FILE* p = popen(cmd.c_str(), "r");

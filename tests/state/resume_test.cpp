@@ -132,6 +132,8 @@ TEST_F(Resume, AGameOverWipesTheRunAndKeepsWhatOutlivesIt) {
   dm.playerData.지능 = 150;
   dm.playerAbility = {"천재"};
   dm.GameOverClearData();
+  // The title's own records manager starts the next run's catalogue as soon as it is created.
+  EXPECT_EQ(prefs.GetInt("Start", -1), 0);
   Step(2);  // the title is loaded at the end of the frame
 
   EXPECT_EQ(engine->activeScene()->buildIndex(), rt::kSceneTitle);
@@ -140,7 +142,6 @@ TEST_F(Resume, AGameOverWipesTheRunAndKeepsWhatOutlivesIt) {
   EXPECT_EQ(prefs.GetInt("Day", 2), 2);
   for (const char* k : {"Scenario", "Index", "RANDOM_EVENT_107K", "PT_UDT_Intro1_SP", "jy_10"})
     EXPECT_FALSE(prefs.HasKey(k)) << k;
-  EXPECT_EQ(prefs.GetInt("Start", -1), 0);
   EXPECT_EQ(prefs.GetInt("Karma2", -1), 0);
   auto read = [&](const char* f) { return rt::Files::ReadText(dataDir / "Data" / f).value_or(""); };
   AlbumData album;

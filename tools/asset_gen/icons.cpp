@@ -214,6 +214,7 @@ Canvas DrawPlaceholder(const std::string& address, int seriesCount, Fonts& f) {
   if (folder == "Transition") return DrawTransitionPanel(stem, f);
   if (folder == "Effect") return DrawEffectBanner(stem, f);
   if (folder == "NameTag") return DrawNameTag(stem, f);
+  if (folder == "Shell") return DrawShellPicture(address, f);
   return DrawGeneric(address, f);
 }
 

@@ -63,5 +63,7 @@ Canvas DrawTransitionPanel(const std::string& stem, Fonts& f);
 Canvas DrawEffectBanner(const std::string& stem, Fonts& f);
 Canvas DrawNameTag(const std::string& stem, Fonts& f);
 Canvas DrawGeneric(const std::string& address, Fonts& f);
+// The logo, caution, title, loading and album art under "Assets/Images/Shell/".
+Canvas DrawShellPicture(const std::string& address, Fonts& f);
 
 }  // namespace asset_gen

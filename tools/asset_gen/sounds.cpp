@@ -327,6 +327,8 @@ Pcm SynthesizeFor(const std::string& address) {
   if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
   if (Has(address, "/Bgm/")) return SynthesizeMusic(stem);
   if (Has(address, "/Effect/")) return SynthesizeEffect(stem);
+  // The logo's jingles: a few bars of music, short enough to end before the caution card.
+  if (Has(address, "_jingle_")) return SynthesizeMusic(stem, 2.5);
   if (Has(address, "/Voice/")) {
     const std::string folder = slash == std::string::npos ? "" : address.substr(0, slash);
     return SynthesizeVoice(stem, folder.substr(folder.rfind('/') + 1));
