@@ -125,8 +125,8 @@ class NextDayCard : public rt::Behaviour {
   void Update() override {
     rt::Text* t = date.get();
     if (!t) return;
-    const DayManager& calendar = DayManager::GetInstance();
-    t->text = DayManager::MakeDateString(calendar.day) + " " + DayManager::MakeYoilString(calendar.day);
+    const int day = DayManager::Today();
+    t->text = DayManager::MakeDateString(day) + " " + DayManager::MakeYoilString(day);
   }
 };
 
