@@ -174,7 +174,7 @@ rt::Routine SettingPanelManager::C_CloseSettingPanel() {
 }
 
 // The pop-up windows close with the panel. Their controller (PopUpExit on "PopUpWindows")
-// keeps an open flag of its own; clearing it is left to it once it exists.
+// keeps an open flag of its own, which is its to clear.
 void SettingPanelManager::ClosePopUpWindows() {
   rt::Object* windows = rt::FindObject("PopUpWindows");
   if (!windows) return;

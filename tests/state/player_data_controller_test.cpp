@@ -506,7 +506,7 @@ TEST_F(PlayerDataControllerTest, ANewGameRecordFillsFullBarsAndNoTraits) {
   EXPECT_EQ(pdc->moneyText->text, "5,000");
 }
 
-TEST_F(PlayerDataControllerTest, TheEditorEntriesUseTheirInputs) {
+TEST_F(PlayerDataControllerTest, TheTestEntriesUseTheirInputs) {
   Open();
   pdc->Test();  // no stat named
   pdc->testStat = "지능";
