@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <limits>
 
 namespace app {
 
@@ -52,10 +52,10 @@ bool ParseInt(const std::string& s, long long& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Locale-free, like every number this program reads.
 bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size();
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 }  // namespace
@@ -106,7 +106,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
     } else if (a == "--choose") {
       if (!value(o.choose)) return std::nullopt;
-      if (o.choose != "first" && o.choose != "random" && !(ParseInt(o.choose, n) && n >= 0)) {
+      if (o.choose != "first" && o.choose != "random" &&
+          !(ParseInt(o.choose, n) && n >= 0 && n <= std::numeric_limits<int>::max())) {
         error = "--choose must be first, random or a button number";
         return std::nullopt;
       }

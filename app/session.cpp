@@ -217,7 +217,10 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     autoplay.policy = rt::Autoplay::Policy::Random;
   } else {
     autoplay.policy = rt::Autoplay::Policy::Index;
-    autoplay.index = std::stoi(o.choose);
+    // ParseOptions lets through only numbers that fit; anything else leaves the first button.
+    int k = 0;
+    std::from_chars(o.choose.data(), o.choose.data() + o.choose.size(), k);
+    autoplay.index = k;
   }
   if (o.autoplay) autoplay.roles.push_back("next-day");
   // The title's button waits for the album visit when there is one.

@@ -92,7 +92,7 @@ void Engine::RegisterScene(int index, std::string name, SceneBuilder build) {
 std::unique_ptr<Scene> Engine::Build(int index) {
   auto it = sceneTable_.find(index);
   if (it == sceneTable_.end()) {
-    Debug("no scene with build index " + std::to_string(index));
+    Debug("빌드 번호 " + std::to_string(index) + "의 씬이 없습니다");
     return nullptr;
   }
   auto s = std::make_unique<Scene>(index, it->second.name);

@@ -20,7 +20,14 @@ namespace rt {
 fs::path Files::DefaultDataDir(const std::string& app) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / app;
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / app;
-  return fs::current_path() / ("." + app);
+  // The throwing overload would end the program when the working folder is gone.
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  if (ec) {
+    Debug("작업 폴더를 알 수 없어 데이터 폴더를 상대 경로로 둡니다: " + ec.message());
+    here = ".";
+  }
+  return here / ("." + app);
 }
 
 bool Files::FileExists(const fs::path& p) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 #include <string>
@@ -21,10 +20,14 @@ using Json = nlohmann::ordered_json;
 namespace detail {
 // A float is written by its shortest decimal form, so 0.7f is saved as 0.7 and not as the
 // double nearest to it (0.699999988079071); reading it back gives the same float.
+// Both directions go through <charconv>, which knows no locale: under a locale that writes a
+// decimal comma, strtod would read "0.7" as 0.
 inline double JsonFloat(float f) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+  const auto written = std::to_chars(buf, buf + sizeof buf, f);
+  double d = 0;
+  std::from_chars(buf, written.ptr, d);
+  return d;
 }
 template <class T>
 decltype(auto) ToJsonValue(const T& v) {

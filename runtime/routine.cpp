@@ -23,9 +23,9 @@ void RoutinePromise::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Debug(std::string("routine ended by an exception: ") + e.what());
+    Debug(std::string("루틴이 예외로 끝났습니다: ") + e.what());
   } catch (...) {
-    Debug("routine ended by an unknown exception");
+    Debug("루틴이 알 수 없는 예외로 끝났습니다");
   }
 }
 

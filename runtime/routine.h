@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "runtime/clock.h"
+#include "runtime/guard.h"
 #include "runtime/object.h"
 
 namespace rt {
@@ -154,6 +155,16 @@ struct ConditionAwaiter {
   void await_suspend(RoutineCoro h) noexcept;
   void await_resume() noexcept {}
 };
+// Waits like WaitWhile(flag) and takes the flag in the same step it sees it clear, so no other
+// routine can slip in between; the guard it hands back holds the flag in the awaiting frame.
+struct TakeFlagAwaiter {
+  ConditionAwaiter clear;
+  const Component* owner;
+  bool* flag;
+  bool await_ready() const { return clear.await_ready(); }
+  void await_suspend(RoutineCoro h) noexcept { clear.await_suspend(h); }
+  [[nodiscard]] FlagGuard await_resume() const { return FlagGuard(*owner, *flag); }
+};
 }  // namespace detail
 
 inline detail::SimpleAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
@@ -162,6 +173,13 @@ inline detail::SimpleAwaiter Seconds(double s) { return {detail::WaitKind::Secon
 inline detail::ConditionAwaiter WaitUntil(std::function<bool()> c) { return {std::move(c)}; }
 inline detail::ConditionAwaiter WaitWhile(std::function<bool()> c) {
   return {[c = std::move(c)] { return !c(); }};
+}
+// `rt::FlagGuard busy = co_await TakeFlag(*this, b_busy);` waits, checking once per frame, until
+// the flag is clear, then holds it until `busy` is released or the routine's frame goes (it ends,
+// returns early or is stopped). `flag` must belong to `owner`.
+inline detail::TakeFlagAwaiter TakeFlag(const Component& owner, bool& flag) {
+  bool* f = &flag;
+  return {{[f] { return !*f; }}, &owner, f};
 }
 
 // Steps the started routines in the order they were started.

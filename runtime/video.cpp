@@ -9,7 +9,7 @@ namespace rt {
 void VideoPlayer::Prepare() {
   std::filesystem::path p;
   if (!Engine::Current().assets().Resolve(address, p) || !Files::FileExists(p)) {
-    Debug("video clip not found: " + address);
+    Debug("동영상 파일을 찾을 수 없습니다: " + address);
     decoder_.reset();
     return;
   }
@@ -38,7 +38,7 @@ double VideoPlayer::playTime() const { return decoder_ ? decoder_->Time() : 0; }
 void VideoPlayer::Update() {
   if (!decoder_) return;
   if (decoder_->Failed()) {
-    Debug("video clip cannot be played: " + address);
+    Debug("동영상을 재생할 수 없습니다: " + address);
     decoder_.reset();
     playRequested_ = false;
     return;

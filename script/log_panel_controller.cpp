@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "script/dialogue_manager.h"
 #include "script/typing_text.h"
@@ -49,7 +50,9 @@ rt::Object* LogPanelController::NewEntry(const std::string& name) {
 }
 
 void LogPanelController::AddLog() {
-  const DialogueManager& story = DialogueManager::GetInstance();
+  const DialogueManager* found = DialogueManager::FindInstance();
+  if (!found) return;
+  const DialogueManager& story = *found;
   const int count = static_cast<int>(story.dialogue.단위.size());
   if (story.index < 0 || story.index >= count) return;
   const 단위& line = story.dialogue.단위[static_cast<std::size_t>(story.index)];
@@ -94,22 +97,21 @@ rt::Routine LogPanelController::C_OpenLogPanel() {
   rt::Object* content = screenTransform.get();
   if (content) content->size = {kContentWidth, kEntryHeight * static_cast<float>(entries)};
   if (b_animating) co_return;
-  b_animating = true;
+  const rt::FlagGuard animating(*this, b_animating);
   if (rt::Image* backdrop = rectBox.get()) backdrop->object().SetActive(true);
   co_await rt::Fade(kAnimationSeconds, [this](float f) { SetOpenAmount(f); });
   // From four entries on the newest ones are brought into view.
   if (rt::Object* c = screenTransform.get(); c && entries >= kEntriesBeforeScroll)
     c->position = {0, c->size.y + kScrollToEnd, 0};
-  b_animating = false;
 }
 
 void LogPanelController::CloseLogPanel() { rt::StartRoutine(*this, C_CloseLogPanel()); }
 
 rt::Routine LogPanelController::C_CloseLogPanel() {
   if (b_animating) co_return;
-  b_animating = true;
+  rt::FlagGuard animating(*this, b_animating);
   co_await rt::Fade(kAnimationSeconds, [this](float f) { SetOpenAmount(1 - f); });
-  b_animating = false;
+  animating.Release();
   if (rt::Image* backdrop = rectBox.get()) backdrop->object().SetActive(false);
   DialogueManager& story = DialogueManager::GetInstance();
   if (DataManager::InGameScene()) story.b_readyToClick = true;

@@ -1,5 +1,6 @@
 #include "script/setting_panel_manager.h"
 
+#include "runtime/guard.h"
 #include "script/dialogue_manager.h"
 #include "stage/weather_controller.h"
 #include "state/data_manager.h"
@@ -149,10 +150,9 @@ void SettingPanelManager::OpenSettingPanel() {
 rt::Routine SettingPanelManager::C_OpenSettingPanel() {
   if (InGameScene()) DialogueManager::GetInstance().b_readyToClick = false;
   if (b_animating) co_return;
-  b_animating = true;
+  const rt::FlagGuard animating(*this, b_animating);
   ShowPanel(true);
   co_await rt::Fade(kAnimationSeconds, [this](float f) { SetOpenAmount(f); });
-  b_animating = false;
 }
 
 void SettingPanelManager::CloseSettingPanel() {
@@ -162,10 +162,10 @@ void SettingPanelManager::CloseSettingPanel() {
 
 rt::Routine SettingPanelManager::C_CloseSettingPanel() {
   if (b_animating) co_return;
-  b_animating = true;
+  rt::FlagGuard animating(*this, b_animating);
   ClosePopUpWindows();
   co_await rt::Fade(kAnimationSeconds, [this](float f) { SetOpenAmount(1 - f); });
-  b_animating = false;
+  animating.Release();
   ShowPanel(false);
   if (InGameScene()) {
     DialogueManager& story = DialogueManager::GetInstance();

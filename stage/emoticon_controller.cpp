@@ -45,8 +45,10 @@ const std::vector<rt::Picture>* EmoticonController::Frames(const std::string& em
 }
 
 rt::Routine EmoticonController::C_Emoticon(std::string _charName, std::string _emoticon) {
-  if (!DataManager::GetInstance().settingData.effectMode) co_return;
-  rt::Object* character = SpriteManager::GetInstance().FindCharacter(_charName);
+  // Without saved settings the effects are on, as a new player's settings have them.
+  if (const DataManager* data = DataManager::FindInstance(); data && !data->settingData.effectMode) co_return;
+  const SpriteManager* stage = SpriteManager::FindInstance();
+  rt::Object* character = stage ? stage->FindCharacter(_charName) : nullptr;
   if (!character) co_return;
   const auto* info = character->Get<CharacterInfo>();
   const bool closeUp = info && info->distance == 0;

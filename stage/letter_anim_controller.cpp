@@ -5,6 +5,7 @@
 
 #include "runtime/assets.h"
 #include "runtime/components.h"
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "stage/sprite_manager.h"
 
@@ -36,14 +37,13 @@ rt::Routine LetterAnimController::C_DrawingLetter(std::string _letter, float _po
     rt::Debug("글씨 효과가 이미 재생 중이라 " + _letter + "은(는) 재생하지 않습니다.");
     co_return;
   }
-  b_playing = true;
+  const rt::FlagGuard playing(*this, b_playing);
   auto load = rt::E().assets().LoadPicturesByLabel(_letter);
   co_await load;
   const std::vector<rt::Picture> loaded = load.Result();
   if (!load.Succeeded() || loaded.empty()) {
     rt::Debug("글씨 효과 그림이 없습니다: " + _letter);
     load.Release();
-    b_playing = false;
     co_return;
   }
   const int count = static_cast<int>(loaded.size());
@@ -63,7 +63,6 @@ rt::Routine LetterAnimController::C_DrawingLetter(std::string _letter, float _po
     rt::Debug("글씨 효과를 놓을 곳이나 템플릿이 없습니다: " + _letter);
     letterList.clear();
     load.Release();
-    b_playing = false;
     co_return;
   }
   rt::Object& copy = rt::E().Instantiate(*letterAnim, *parent);
@@ -83,7 +82,6 @@ rt::Routine LetterAnimController::C_DrawingLetter(std::string _letter, float _po
   if (shown) rt::Destroy(*shown);
   load.Release();
   letterList.clear();
-  b_playing = false;
 }
 
 void LetterAnimController::Test() { rt::StartRoutine(*this, C_DrawingLetter(letter, posX, posY)); }

@@ -1,5 +1,6 @@
 #include "stage/sound_manager.h"
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "script/setting_panel_manager.h"
 #include "state/data_manager.h"
@@ -29,16 +30,22 @@ void SoundManager::BuildNameTables() {
 }
 
 rt::AudioSource* SoundManager::Speaker(const char* which) {
-  SettingPanelManager& panel = SettingPanelManager::GetInstance();
   const std::string w = which;
   rt::AudioSource* s = nullptr;
-  if (w == "bgm") s = panel.bgmSpeaker.get();
-  else if (w == "effect") s = panel.effectSpeaker.get();
-  else if (w == "지유") s = panel.jiyooSpeaker.get();
-  else if (w == "한나") s = panel.hannahSpeaker.get();
-  else if (w == "루리") s = panel.ruliSpeaker.get();
+  if (SettingPanelManager* panel = SettingPanelManager::FindInstance()) {
+    if (w == "bgm") s = panel->bgmSpeaker.get();
+    else if (w == "effect") s = panel->effectSpeaker.get();
+    else if (w == "지유") s = panel->jiyooSpeaker.get();
+    else if (w == "한나") s = panel->hannahSpeaker.get();
+    else if (w == "루리") s = panel->ruliSpeaker.get();
+  }
   if (!s && missingLogged_.insert(w).second) rt::Debug("소리를 낼 채널이 없어 재생하지 않습니다: " + w);
   return s;
+}
+
+float SoundManager::BgmVolume() {
+  const DataManager* data = DataManager::FindInstance();
+  return data ? data->settingData.bgmVolume : SettingData{}.bgmVolume;
 }
 
 std::string SoundManager::VoiceAddress(const std::string& fileName) {
@@ -75,7 +82,7 @@ rt::Routine SoundManager::C_PlayBgm(int _number) {
       speaker->SetClip(nullptr);
     }
   }
-  b_fading = true;
+  const rt::CountGuard fading(*this, b_fading);
   if (speaker) speaker->SetVolume(0);
   const std::string address = "Assets/Sounds/Bgm/" + bgmFileName[static_cast<std::size_t>(_number)] + ".mp3";
   auto load = rt::E().assets().LoadAudio(address);
@@ -83,39 +90,32 @@ rt::Routine SoundManager::C_PlayBgm(int _number) {
   if (!load.Succeeded()) {
     rt::Debug("배경음을 불러올 수 없습니다: " + address);
     // Forget the number, so that asking for it again tries again.
-    if (generation == bgmGeneration_ && nowBgmIndex == number) {
-      nowBgmIndex.clear();
-      b_fading = false;
-    }
+    if (generation == bgmGeneration_ && nowBgmIndex == number) nowBgmIndex.clear();
     co_return;
   }
   // A newer play or a stop came while this clip loaded: the music is theirs now.
   if (generation != bgmGeneration_ || nowBgmIndex != number) co_return;
   bgmHandle = load;
   speaker = Speaker("bgm");
-  if (!speaker) {
-    b_fading = false;
-    co_return;
-  }
+  if (!speaker) co_return;
   speaker->SetClip(load.Result());
   speaker->SetLoop(true);
   speaker->Play();
-  const float volume = DataManager::GetInstance().settingData.bgmVolume;
+  const float volume = BgmVolume();
   const rt::Ref<rt::AudioSource> channel = speaker;
   co_await rt::Fade(0.6, [channel, volume](float t) {
     if (channel) channel->SetVolume(volume * t);
   });
-  b_fading = false;
 }
 
 rt::Routine SoundManager::C_StopBgm() {
   rt::AudioSource* speaker = Speaker("bgm");
   if (!bgmHandle.valid() || !speaker || !speaker->clip()) co_return;
-  b_fading = true;
+  const rt::CountGuard fading(*this, b_fading);
   nowBgmIndex.clear();
   const unsigned generation = bgmGeneration_;
   const rt::Ref<rt::AudioSource> channel = speaker;
-  const float volume = DataManager::GetInstance().settingData.bgmVolume;
+  const float volume = BgmVolume();
   co_await rt::Fade(0.5, [channel, volume](float t) {
     if (channel) channel->SetVolume(volume * (1 - t));
   });
@@ -128,7 +128,6 @@ rt::Routine SoundManager::C_StopBgm() {
   co_await rt::Seconds(0.2);
   if (generation != bgmGeneration_) co_return;
   if (channel) channel->SetClip(nullptr);
-  b_fading = false;
 }
 
 rt::Routine SoundManager::C_PlayEffect(int _number) {
@@ -179,7 +178,7 @@ rt::Routine SoundManager::C_PlayVoice(std::string _fileName, std::string _talker
     rt::Debug("대사 음성을 불러올 수 없습니다: " + address);
     co_return;
   }
-  b_talking = true;
+  const rt::FlagGuard talking(*this, b_talking);
   std::string who = _talker;
   if (who.empty()) who = Contains(_fileName, 'J') ? "지유" : Contains(_fileName, 'L') ? "루리" : "한나";
   const rt::AudioClip clip = load.Result();
@@ -193,7 +192,6 @@ rt::Routine SoundManager::C_PlayVoice(std::string _fileName, std::string _talker
     }
   }
   co_await rt::Seconds(clip->length + kVoiceTail);
-  b_talking = false;
   if (channel && channel->clip() == clip && !channel->isPlaying()) channel->SetClip(nullptr);
   load.Release();
 }

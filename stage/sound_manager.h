@@ -18,8 +18,9 @@ class SoundManager : public rt::Behaviour {
 
   // From a voice line's start until 0.22 seconds after its clip's length.
   bool b_talking = false;
-  // While music fades in or out.
-  bool b_fading = false;
+  // Music fades in flight: a stop still fading out and a new play fading in each hold one, so
+  // the skip waits until the last of them has ended.
+  int b_fading = 0;
   // The number of the music last started, as text; empty when none or after a stop.
   std::string nowBgmIndex;
   std::vector<std::string> bgmFileName;
@@ -45,6 +46,8 @@ class SoundManager : public rt::Behaviour {
   void BuildNameTables();
   // The settings panel's channel, or null (logged once per channel) while it has none.
   rt::AudioSource* Speaker(const char* which);
+  // The player's music volume; the default setting where the scene holds no saved settings.
+  static float BgmVolume();
   std::set<std::string> missingLogged_;
   // Counts music starts, so a stop still fading out knows when new music has taken over.
   unsigned bgmGeneration_ = 0;

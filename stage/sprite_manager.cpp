@@ -1,5 +1,5 @@
-// What the character and layer halves of the stage share: the busy flag, look-ups by name,
-// picture names and the dialogue clearing that every full-stage change does.
+// What the character and layer halves of the stage share: look-ups by name, picture names and
+// the dialogue clearing that every full-stage change does.
 #include "stage/sprite_manager.h"
 
 #include "script/dialogue_manager.h"
@@ -16,12 +16,10 @@ constexpr std::string_view kExtras[] = {
 
 }  // namespace
 
-rt::Routine SpriteManager::C_TakeStage() {
-  co_await rt::WaitWhile([this] { return b_StageBusy; });
-  b_StageBusy = true;
+bool SpriteManager::TestMode() const {
+  const DialogueManager* story = DialogueManager::FindInstance();
+  return story && story->b_testMode;
 }
-
-bool SpriteManager::TestMode() const { return DialogueManager::GetInstance().b_testMode; }
 
 rt::Object* SpriteManager::FindCharacter(std::string_view name) const {
   rt::Object* layer = characterTransform.get();
@@ -53,10 +51,11 @@ int SpriteManager::ExtraIndex(std::string_view name) {
 bool SpriteManager::IsHeroine(std::string_view name) { return name == "지유" || name == "루리" || name == "한나"; }
 
 void SpriteManager::ClearDialogue() {
-  DialogueManager& dialogue = DialogueManager::GetInstance();
-  if (rt::Text* text = dialogue.dialogueText.get()) text->text.clear();
-  if (dialogue.nameBox)
-    if (auto* group = dialogue.nameBox->Get<rt::FadeGroup>()) group->alpha = 0;
+  DialogueManager* dialogue = DialogueManager::FindInstance();
+  if (!dialogue) return;
+  if (rt::Text* text = dialogue->dialogueText.get()) text->text.clear();
+  if (dialogue->nameBox)
+    if (auto* group = dialogue->nameBox->Get<rt::FadeGroup>()) group->alpha = 0;
 }
 
 void SpriteManager::SetAlpha(const rt::ObjectRef& o, float a) {

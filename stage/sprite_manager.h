@@ -2,8 +2,10 @@
 // around them (background with its dimmer, object, SD and event pictures, the curtain).
 //
 // Every draw, move, nod and layer change holds the stage busy flag for as long as it works, so
-// two of them never change the stage at once; character removals run beside them under
-// b_RemovingCharacter. A tap on the dialogue is refused while either flag is set.
+// two of them never change the stage at once; character removals run beside them, counted in
+// b_RemovingCharacter. A tap on the dialogue is refused while either is held. Both are held by
+// guards in the routines' frames, so a routine stopped part-way (a skip, its owner destroyed)
+// lets go of them as it goes.
 #pragma once
 
 #include <memory>
@@ -24,7 +26,11 @@ class SpriteManager : public rt::Behaviour {
   static SpriteManager* FindInstance() { return rt::FindInstance<SpriteManager>(); }
 
   bool b_StageBusy = false;
-  bool b_RemovingCharacter = false;
+  // Removals in flight: overlapping removals each hold one, so the stage is clear only once the
+  // last of them has ended.
+  int b_RemovingCharacter = 0;
+  // True while a tap on the dialogue must wait for the stage.
+  bool StageBusy() const { return b_StageBusy || b_RemovingCharacter > 0; }
 
   // --- Characters: set by the layout ---
   // Heroines: c_ when `distance` is 0, n_ otherwise; the same for the extras.
@@ -119,8 +125,9 @@ class SpriteManager : public rt::Behaviour {
   HeroineSet Heroine(std::string_view name) const;
   static int BodySlot(int pose, int clothe);
 
-  // Waits until no other stage change runs, then takes the busy flag.
-  rt::Routine C_TakeStage();
+  // Waits until no other stage change runs, then takes the busy flag for the awaiting routine:
+  // `rt::FlagGuard busy = co_await TakeStage();`.
+  rt::detail::TakeFlagAwaiter TakeStage() { return rt::TakeFlag(*this, b_StageBusy); }
   bool TestMode() const;
   void DestroyAllCharacters();
   // Creates a character from a template at (posX, height) with its record filled.

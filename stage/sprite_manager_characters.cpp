@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/clock.h"
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "stage/character_info.h"
 #include "stage/sprite_manager.h"
@@ -29,7 +30,7 @@ const HeroineNames* FindHeroine(std::string_view name) {
 int EffectiveClothe(int clothe) {
   if (clothe >= 0 && clothe <= 3) return clothe;
   if (clothe != 4) return -1;
-  const int day = DayManager::GetInstance().day;
+  const int day = DayManager::Today();
   return day >= 75 && day <= 179 ? 1 : 0;
 }
 
@@ -118,7 +119,7 @@ void SpriteManager::DestroyAllCharacters() {
 
 rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int _clothe, int _expression,
                                            float _drawingTime) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   const bool test = TestMode();
   const double T = test ? 0 : _drawingTime;
   const float x = posX;
@@ -129,13 +130,11 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
   const HeroineSet h = Heroine(_charName);
   if (!h.body) {
     rt::Debug("캐릭터명을 잘못 입력하셨습니다(" + _charName + ")");
-    b_StageBusy = false;
     co_return;
   }
   const int c = EffectiveClothe(_clothe);
   if (c < 0) {
     rt::Debug("옷 번호가 잘못되었습니다(" + _charName + ", " + std::to_string(_clothe) + "): 0부터 4까지입니다.");
-    b_StageBusy = false;
     co_return;
   }
   const auto& expressions = _pose == 0 ? *h.front : *h.side;
@@ -143,13 +142,11 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
     rt::Debug("표정 번호가 잘못되었습니다(" + _charName + ", 포즈 " + std::to_string(_pose) + ", 표정 " +
               std::to_string(_expression) + "): 0부터 " + std::to_string(static_cast<int>(expressions.size()) - 1) +
               "까지입니다.");
-    b_StageBusy = false;
     co_return;
   }
   const std::unique_ptr<rt::Object>& tmpl = dist == 0 ? c_charTemplate : n_charTemplate;
   if (!tmpl || !characterTransform) {
     rt::Debug("캐릭터를 그릴 캐릭터 레이어나 템플릿이 없습니다(" + _charName + ")");
-    b_StageBusy = false;
     co_return;
   }
 
@@ -166,7 +163,6 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
     }
   }
   if (!characterTransform) {
-    b_StageBusy = false;
     co_return;
   }
 
@@ -185,7 +181,6 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
   if (!found) {
     made->name = _charName;
     co_await rt::Fade(T, [fresh](float t) { SetAlpha(fresh, t); }, fresh);
-    b_StageBusy = false;
     co_return;
   }
 
@@ -203,7 +198,6 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
     if (test) {
       SetAlpha(fresh, 1);
       if (old) rt::Destroy(*old);
-      b_StageBusy = false;
       co_return;
     }
     const double lead = 0.3 * T;
@@ -231,7 +225,6 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
       co_await rt::NextFrame();
     }
     if (old) rt::Destroy(*old);
-    b_StageBusy = false;
     co_return;
   }
 
@@ -241,7 +234,6 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
   if (test) {
     rt::StartRoutine(*this, C_DeleteCharacter(oldName, 0));
     SetAlpha(fresh, 1);
-    b_StageBusy = false;
     co_return;
   }
   double elapsed = 0;
@@ -258,16 +250,14 @@ rt::Routine SpriteManager::C_DrawCharacter(std::string _charName, int _pose, int
       },
       fresh);
   if (!removalStarted) rt::StartRoutine(*this, C_DeleteCharacter(oldName, 0.75f));
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DrawExtraCharacter(std::string _charName, float _drawingTime) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   const double T = TestMode() ? 0 : _drawingTime;
   const std::unique_ptr<rt::Object>& tmpl = distance == 0 ? c_extraTemplate : n_extraTemplate;
   if (!tmpl || !characterTransform) {
     rt::Debug("엑스트라를 그릴 캐릭터 레이어나 템플릿이 없습니다(" + _charName + ")");
-    b_StageBusy = false;
     co_return;
   }
   rt::Object* made =
@@ -283,7 +273,6 @@ rt::Routine SpriteManager::C_DrawExtraCharacter(std::string _charName, float _dr
   }
   co_await rt::Fade(T, [fresh](float t) { SetAlpha(fresh, t); }, fresh);
   if (fresh) fresh->name = _charName;
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DeleteCharacter(std::string _charName, float deleteTime) {
@@ -294,10 +283,9 @@ rt::Routine SpriteManager::C_DeleteCharacter(std::string _charName, float delete
   }
   const rt::ObjectRef ref = o->ref();
   const double T = TestMode() ? 0 : deleteTime;
-  b_RemovingCharacter = true;
+  const rt::CountGuard removing(*this, b_RemovingCharacter);
   co_await rt::Fade(T, [ref](float t) { SetAlpha(ref, 1 - t); }, ref);
   if (ref) rt::Destroy(*ref);
-  b_RemovingCharacter = false;
 }
 
 rt::Routine SpriteManager::C_FadeCharacter(std::string _charName, float deleteTime) {
@@ -316,22 +304,20 @@ rt::Routine SpriteManager::C_DeleteAllCharacter(float _targetTime) {
     rt::Debug("캐릭터 레이어가 없어 모두 지울 수 없습니다.");
     co_return;
   }
-  b_RemovingCharacter = true;
+  const rt::CountGuard removing(*this, b_RemovingCharacter);
   const double T = TestMode() ? 0 : _targetTime;
   co_await rt::Fade(T, [layer](float t) { SetAlpha(layer, 1 - t); }, layer);
   DestroyAllCharacters();
   SetAlpha(layer, 1);
-  b_RemovingCharacter = false;
 }
 
 rt::Routine SpriteManager::C_MoveCharacter(std::string _charName, float _targetPosX, float _speed,
                                            std::string _fade) {
   co_await rt::Seconds(0.15);
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   rt::Object* o = FindCharacter(_charName);
   if (!o) {
     rt::Debug("이동할 캐릭터를 찾을 수 없습니다: " + _charName);
-    b_StageBusy = false;
     co_return;
   }
   const rt::ObjectRef ref = o->ref();
@@ -375,15 +361,13 @@ rt::Routine SpriteManager::C_MoveCharacter(std::string _charName, float _targetP
     }
     co_await rt::NextFrame();
   }
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_NodCharacter(std::string _charName) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   rt::Object* o = FindCharacter(_charName);
   if (!o) {
     rt::Debug("끄덕일 캐릭터를 찾을 수 없습니다: " + _charName);
-    b_StageBusy = false;
     co_return;
   }
   const rt::ObjectRef ref = o->ref();
@@ -399,5 +383,4 @@ rt::Routine SpriteManager::C_NodCharacter(std::string _charName) {
       co_await rt::Seconds(0.025);
     }
   }
-  b_StageBusy = false;
 }

@@ -3,6 +3,7 @@
 // event and SD pictures, and the game-over blackout.
 #include <string>
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "stage/sprite_manager.h"
 #include "stage/transition_controller.h"
@@ -43,7 +44,7 @@ void SpriteManager::NoteMissing(const rt::AssetHandle<rt::Picture>& load, const 
 }
 
 rt::Routine SpriteManager::C_DrawBackground(std::string _fileName, float _drawingTime) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   const double T = TestMode() ? 0 : _drawingTime;
   const std::string address = "Assets/Images/Background/" + _fileName + ".jpg";
   rt::AssetHandle<rt::Picture> load;
@@ -72,11 +73,10 @@ rt::Routine SpriteManager::C_DrawBackground(std::string _fileName, float _drawin
   }
   backgroundHandle.Release();
   backgroundHandle = load;
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_RemoveBackground(float _drawingTime, bool _b_fullRectBox) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   if (!_b_fullRectBox) {
     const double T = TestMode() ? 0 : _drawingTime;
     ClearDialogue();
@@ -84,7 +84,6 @@ rt::Routine SpriteManager::C_RemoveBackground(float _drawingTime, bool _b_fullRe
     // The old background's handle stays held until the next background replaces it.
     if (backgroundImage) backgroundImage->picture = fadeBox ? fadeBox->picture : nullptr;
     Tint(backgroundImage, rt::Color::White(1));
-    b_StageBusy = false;
     co_return;
   }
   Show(fadeBox, true);
@@ -95,7 +94,6 @@ rt::Routine SpriteManager::C_RemoveBackground(float _drawingTime, bool _b_fullRe
   co_await rt::Fade(_drawingTime, [this](float t) { Tint(fadeBox, rt::Color::White(1 - t)); });
   co_await rt::NextFrame();
   Show(fadeBox, false);
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_FadeBackground(bool _open, float _drawingTime) {
@@ -110,7 +108,7 @@ rt::Routine SpriteManager::C_FadeBackground(bool _open, float _drawingTime) {
 }
 
 rt::Routine SpriteManager::C_DrawEvScene(std::string _fileName, float _drawingTime) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   UnlockAlbum(_fileName, true);
   const std::string address = "Assets/Images/EventScene/" + _fileName + ".png";
   auto load = rt::E().assets().LoadPicture(address);
@@ -128,12 +126,11 @@ rt::Routine SpriteManager::C_DrawEvScene(std::string _fileName, float _drawingTi
   }
   evHandle.Release();
   evHandle = load;
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DeleteEvScene(float _drawingTime) {
   if (!Shown(ev)) co_return;
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   Show(fadeBox, true);
   co_await rt::Fade(_drawingTime, [this](float t) { Tint(fadeBox, rt::Color::White(t)); });
   Tint(ev, rt::Color::White(0));
@@ -141,17 +138,16 @@ rt::Routine SpriteManager::C_DeleteEvScene(float _drawingTime) {
   if (ev) ev->picture = nullptr;
   Show(ev, false);
   // The background reset below takes the busy flag itself.
-  b_StageBusy = false;
+  busy.Release();
   co_await C_RemoveBackground(0, false);
-  co_await C_TakeStage();
+  busy = co_await TakeStage();
   co_await rt::Fade(_drawingTime, [this](float t) { Tint(fadeBox, rt::Color::White(1 - t)); });
   Show(fadeBox, false);
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DrawSdScene(std::string _fileName, float _drawingTime) {
   UnlockAlbum(_fileName, false);
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   const std::string address = "Assets/Images/SD_Scene/" + _fileName + ".png";
   auto load = rt::E().assets().LoadPicture(address);
   co_await load;
@@ -169,22 +165,21 @@ rt::Routine SpriteManager::C_DrawSdScene(std::string _fileName, float _drawingTi
   }
   sdHandle.Release();
   sdHandle = load;
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DeleteSdScene(float _drawingTime) {
   if (!Shown(sd)) co_return;
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   co_await rt::Fade(_drawingTime, [this](float t) { Tint(sd, rt::Color::White(1 - t)); });
   sdHandle.Release();
   if (sd) sd->picture = nullptr;
   Show(sd, false);
-  b_StageBusy = false;
+  busy.Release();
   co_await C_FadeBackground(false, 0.4f);
 }
 
 rt::Routine SpriteManager::C_DrawObject(std::string _fileName, float _drawingTime) {
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   const std::string address = "Assets/Images/Object/" + _fileName + ".png";
   auto load = rt::E().assets().LoadPicture(address);
   co_await load;
@@ -200,17 +195,15 @@ rt::Routine SpriteManager::C_DrawObject(std::string _fileName, float _drawingTim
     Tint(obj, rt::Color::White(1));
   objectHandle.Release();
   objectHandle = load;
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_DeleteObject(float _drawingTime) {
   if (!Shown(obj)) co_return;
-  co_await C_TakeStage();
+  rt::FlagGuard busy = co_await TakeStage();
   co_await rt::Fade(_drawingTime, [this](float t) { Tint(obj, rt::Color::White(1 - t)); });
   objectHandle.Release();
   if (obj) obj->picture = nullptr;
   Show(obj, false);
-  b_StageBusy = false;
 }
 
 rt::Routine SpriteManager::C_GameOverFade() {

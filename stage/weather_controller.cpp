@@ -12,7 +12,8 @@ WeatherController* WeatherController::Find() {
 }
 
 void WeatherController::TurnOnWeather(const std::string& _weather) {
-  if (!DataManager::GetInstance().settingData.effectMode) return;
+  // Without saved settings the effects are on, as a new player's settings have them.
+  if (const DataManager* data = DataManager::FindInstance(); data && !data->settingData.effectMode) return;
   TurnOffWeather();
   nowWeather = _weather;
   for (std::size_t i = 0; i < std::size(kWords); ++i)

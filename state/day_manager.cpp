@@ -22,6 +22,11 @@ void DayManager::Awake() {
   SetDate();
 }
 
+int DayManager::Today() {
+  const DayManager* calendar = FindInstance();
+  return calendar ? calendar->day : rt::PlayerPrefs().GetInt(kDayKey, kNewRunDay);
+}
+
 void DayManager::OnApplicationPause(bool paused) {
   if (paused) SaveDay();
 }

@@ -19,6 +19,10 @@ class DayManager : public rt::Behaviour {
 
   int day = 2;
 
+  // The calendar's day, or the saved one while the scene holds no calendar: a question about
+  // the date never builds one.
+  static int Today();
+
   void Awake() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;

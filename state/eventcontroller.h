@@ -49,7 +49,7 @@ class Eventcontroller : public rt::Behaviour {
   // Started by the interpreter when a script has run out of lines.
   void OpenNextDayPanel();
   rt::Routine C_OpenNextDayPanel();
-  // Editor hook: opens the panel as the end of a script would.
+  // Test hook, never called by the game: opens the panel as the end of a script would.
   void OpenNextDayTest();
   // The next-day button.
   void OnClickNextDayButton();
@@ -99,7 +99,8 @@ class Eventcontroller : public rt::Behaviour {
   rt::Routine C_ClearStage();
   // Stops what may run on into the new day, without waiting.
   void StopTheDay();
-  // Hand-offs to the panels of later issues; until they exist they do nothing.
+  // Hand-offs to the rewarded ads and the messenger; with neither in the scene they have
+  // nothing to do.
   void ReloadRewardedAds();
   void ClearMessengerScreen();
 

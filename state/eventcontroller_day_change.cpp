@@ -2,6 +2,7 @@
 // day behind the curtain.
 #include <string>
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
@@ -77,7 +78,7 @@ int Eventcontroller::NextDay(int day, const std::string& date, const std::string
 
 rt::Routine Eventcontroller::C_OnClickNextDayButton() {
   if (b_pressedBtn) co_return;
-  b_pressedBtn = true;
+  rt::FlagGuard pressed(*this, b_pressedBtn);
   // The panel has been answered: it takes no second press while it fades away.
   if (rt::FadeGroup* panel = nextDayPanel.get()) panel->interactable = false;
 
@@ -122,7 +123,7 @@ rt::Routine Eventcontroller::C_OnClickNextDayButton() {
 
   co_await rt::Fade(kCurtainFade, [this](float t) { SetCurtain(true, 1 - t); });
   SetCurtain(false, 0);
-  b_pressedBtn = false;
+  pressed.Release();
   co_await rt::Seconds(kAfterCurtain);
 
   story.b_readyToClick = true;

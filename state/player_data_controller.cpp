@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "runtime/math.h"
 #include "runtime/rich_text.h"
@@ -264,8 +265,7 @@ void PlayerDataController::OutputSystem(std::string _result) {
 }
 
 rt::Routine PlayerDataController::C_OutputSystem(std::string _result) {
-  co_await rt::WaitWhile([this] { return b_noticeLock; });
-  b_noticeLock = true;
+  rt::FlagGuard lock = co_await rt::TakeFlag(*this, b_noticeLock);
 
   std::string color;
   int sound = 2;
@@ -280,7 +280,6 @@ rt::Routine PlayerDataController::C_OutputSystem(std::string _result) {
   rt::Object* parent = systemTransform.get();
   if (!parent || !systemBoxTemplate) {
     rt::Debug("알림 상자를 만들 곳이 없어 알림을 띄우지 않습니다: " + _result);
-    b_noticeLock = false;
     co_return;
   }
   rt::Object& box = rt::E().Instantiate(*systemBoxTemplate, *parent);
@@ -306,7 +305,7 @@ rt::Routine PlayerDataController::C_OutputSystem(std::string _result) {
   co_await rt::Fade(systemBoxTargetTime, slide(-100, 0, 0, 1), boxRef);
   co_await rt::Seconds(delayTime);
   // The next notice may slide in while this one leaves.
-  b_noticeLock = false;
+  lock.Release();
   co_await rt::Fade(systemBoxTargetTime, slide(0, 100, 1, 0), boxRef);
   co_await rt::Seconds(0.2);
   if (rt::Object* b = boxRef.get()) rt::Destroy(*b);

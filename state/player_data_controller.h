@@ -47,7 +47,7 @@ class PlayerDataController : public rt::Behaviour {
   // True while a notice box slides in or rests.
   bool b_noticeLock = false;
 
-  // Inputs of the editor's test entries.
+  // Inputs of the test entries.
   std::string testStat;
   int testAmount = 0;
   std::string testAbility;
@@ -73,7 +73,7 @@ class PlayerDataController : public rt::Behaviour {
   // The phone's trait list in order of gain, for the phone's trait screen.
   void InitPlayerAbility();
 
-  // Editor test entries; the game never calls them.
+  // Test entries; the game never calls them.
   void Test();
   void Test3();
   void 특성테스트();

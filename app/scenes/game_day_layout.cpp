@@ -60,7 +60,7 @@ class DayPictures : public rt::Behaviour {
   rt::AssetHandle<rt::Picture> handle_;
 };
 
-// What the editor's scroll view did for the backlog: lays the entries out downward from the
+// The backlog's scroll view: lays the entries out downward from the
 // content's origin, lets the player drag through them, keeps the content within its range
 // (first entry at the top, or the newest at the bottom), shows a scroll bar, and hides the
 // entries that have left the viewport. Nothing clips on this canvas; the opaque header and
@@ -125,8 +125,8 @@ class NextDayCard : public rt::Behaviour {
   void Update() override {
     rt::Text* t = date.get();
     if (!t) return;
-    const DayManager& calendar = DayManager::GetInstance();
-    t->text = DayManager::MakeDateString(calendar.day) + " " + DayManager::MakeYoilString(calendar.day);
+    const int day = DayManager::Today();
+    t->text = DayManager::MakeDateString(day) + " " + DayManager::MakeYoilString(day);
   }
 };
 

@@ -1,5 +1,5 @@
-// The dialogue interface and the settings panel of the game scene: what an editor would hold
-// for them, every position in 1920x1080 canvas units from the parent's centre, y up.
+// The dialogue interface and the settings panel of the game scene: their layout data, every
+// position in 1920x1080 canvas units from the parent's centre, y up.
 #include <functional>
 #include <string>
 
@@ -122,8 +122,8 @@ void BuildSideUi(rt::Object& canvas, DialogueManager& story, OnOffDialogueBoxBut
   };
   const Entry entries[] = {
       {"SettingButton", "설정", 95, [] { SettingPanelManager::GetInstance().OpenSettingPanel(); }},
-      // The skip controller is wired here once it exists.
-      {"SkipButton", "스킵", 0, [] { rt::Debug("스킵 컨트롤러(SkipController)가 아직 없습니다"); }},
+      // Answered by the skip controller, which the day interface wires to it.
+      {"SkipButton", "스킵", 0, [] {}},
       {"HideButton", "숨기기", -95, [] { OnOffDialogueBoxButton::GetInstance().OnClick_X_Button(); }},
   };
   for (const Entry& e : entries) {

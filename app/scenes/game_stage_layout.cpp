@@ -1,8 +1,8 @@
 // The stage of the game scene: everything drawn below the dialogue interface (the picture
 // layers, the characters, the weather) and the effects drawn above it (the transition panels,
-// the white flash). The stage managers sit here with what an editor would have given them:
-// templates, layer references and the preset picture lists, which are loaded from the content
-// when the scene starts.
+// the white flash). The stage managers sit here with their scene content: templates, layer
+// references and the preset picture lists, which are loaded from the content when the scene
+// starts.
 #include <functional>
 #include <string>
 #include <utility>

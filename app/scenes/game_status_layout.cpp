@@ -167,7 +167,7 @@ void BuildStatusDisplay(rt::Object& canvas) {
   for (int family = 0; family < 4; ++family)
     pdc.abilityBoxTemplate[static_cast<std::size_t>(family)] = TraitBoxTemplate(family);
 
-  // The phone arrives later; its trait list is here already, hidden, so the rebuilds have a place.
+  // The phone's trait list: hidden until the phone opens, but always there for the rebuilds.
   rt::Object& phone = canvas.AddChild("Cellphone");
   phone.size = {700, 1000};
   rt::Object& screen = phone.AddChild("CellphoneScreen");

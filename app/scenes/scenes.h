@@ -1,5 +1,5 @@
 // The layouts of the four scenes, built in code: every object tree, template and layout
-// constant an editor would hold.
+// constant of each scene (its layout data).
 #pragma once
 
 namespace rt {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,38 @@ TEST_F(RoutineTest, ACountedLockIsHeldUntilTheLastOverlappingHolderEnds) {
   EXPECT_EQ(holder.inFlight, 1) << "the first holder out must not clear the others' lock";
   Step(40);
   EXPECT_EQ(holder.inFlight, 0);
+}
+
+struct Taker {
+  std::vector<int> order;
+  int holding = 0;
+  int mostAtOnce = 0;
+};
+
+rt::Routine TakeThenHold(LockHolder& h, Taker& t, int who, double seconds) {
+  rt::FlagGuard lock = co_await rt::TakeFlag(h, h.busy);
+  t.order.push_back(who);
+  t.mostAtOnce = std::max(t.mostAtOnce, ++t.holding);
+  co_await rt::Seconds(seconds);
+  --t.holding;
+}
+
+TEST_F(RoutineTest, TakingAFlagWaitsForItAndHandsItOnOneHolderAtATime) {
+  auto& holder = owner.Add<LockHolder>();
+  Taker t;
+  auto first = rt::StartRoutine(owner, TakeThenHold(holder, t, 1, 0.1));
+  EXPECT_EQ(t.order, std::vector<int>{1}) << "a clear flag is taken at once";
+  auto second = rt::StartRoutine(owner, TakeThenHold(holder, t, 2, 0.1));
+  auto stopped = rt::StartRoutine(owner, TakeThenHold(holder, t, 3, 0.1));
+  auto fourth = rt::StartRoutine(owner, TakeThenHold(holder, t, 4, 0.1));
+  Step(2);
+  rt::StopRoutine(stopped);  // a waiter stopped before its turn takes nothing with it
+  for (int i = 0; i < 60 && !fourth.done(); ++i) Step();
+  // The waiters all see the flag clear in the same frame; only the first to look takes it.
+  EXPECT_EQ(t.order, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(t.mostAtOnce, 1);
+  EXPECT_TRUE(first.done() && second.done() && fourth.done());
+  EXPECT_FALSE(holder.busy);
 }
 
 TEST_F(RoutineTest, AGuardWhoseFlagOwnerIsGoneTouchesNothing) {

@@ -239,13 +239,15 @@ TEST_F(Interpreter, TapsWaitForTheLineAndForTheStage) {
   EXPECT_EQ(story().index, 1);
 
   auto& stage = SpriteManager::GetInstance();
-  for (bool* busy : {&stage.b_StageBusy, &stage.b_RemovingCharacter}) {
-    *busy = true;
+  for (int removals : {0, 1}) {
+    stage.b_StageBusy = removals == 0;
+    stage.b_RemovingCharacter = removals;
     story().Click();
     Step(30);
     EXPECT_EQ(IndexForSkip(), 0);
     EXPECT_EQ(box(), "가나다라마바사아자차");
-    *busy = false;
+    stage.b_StageBusy = false;
+    stage.b_RemovingCharacter = 0;
   }
   story().Click();
   EXPECT_EQ(IndexForSkip(), 1);

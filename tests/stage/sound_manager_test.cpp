@@ -85,6 +85,27 @@ TEST_F(Sound, MusicStartedWhileAStopFadesOutKeepsPlaying) {
   EXPECT_FALSE(sound().b_fading);
 }
 
+TEST_F(Sound, EveryFadeInFlightHoldsTheFlagAndAStoppedOneLetsGo) {
+  // A stop that comes while the music still fades in outlasts that fade: the flag is held
+  // until the stop has ended too.
+  sound().PlayBgm(2);
+  Step(10);
+  sound().StopBgm();
+  StepSeconds(0.7);
+  EXPECT_TRUE(sound().b_fading) << "the stop still fades out";
+  EXPECT_TRUE(StepUntil([&] { return Settled(); }, 2));
+  EXPECT_EQ(bgm().clip(), nullptr);
+
+  // A fade whose routine is stopped part-way (its caller gone) holds nothing back.
+  rt::Object& owner = engine->activeScene()->CreateObject("Owner");
+  rt::StartRoutine(owner, sound().C_PlayBgm(5));
+  Step(10);
+  EXPECT_TRUE(sound().b_fading);
+  rt::Destroy(owner);
+  Step();
+  EXPECT_FALSE(sound().b_fading);
+}
+
 TEST_F(Sound, NumbersOutsideTheTablesAreLoggedAndLeaveNoFlag) {
   for (int n : {22, -1}) {
     sound().PlayBgm(n);

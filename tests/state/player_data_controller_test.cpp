@@ -390,6 +390,21 @@ TEST_F(PlayerDataControllerTest, ThreeNoticesInOneFrameAppearOneAfterAnother) {
   EXPECT_EQ(pdc->systemTransform->childCount(), 0u);
 }
 
+TEST_F(PlayerDataControllerTest, ANoticeStoppedPartWayLetsTheNextOneIn) {
+  Open();
+  // A notice started by a routine that is then stopped (a skip, a scene change) while it rests.
+  rt::Object& owner = engine->activeScene()->CreateObject("Owner");
+  rt::StartRoutine(owner, pdc->C_OutputSystem("체력이 10 올랐다!"));
+  StepSeconds(1);
+  ASSERT_TRUE(pdc->b_noticeLock);
+  rt::Destroy(owner);
+  Step();
+  EXPECT_FALSE(pdc->b_noticeLock);
+  pdc->OutputSystem("지능이 5 올랐다!");
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].text, "지능이 5 올랐다!");
+}
+
 TEST_F(PlayerDataControllerTest, OwnedTraitsAreGainedOnceAndLostOnlyWhenOwned) {
   Open();
   pdc->ChangeAbility("천재", true, true);
@@ -491,7 +506,7 @@ TEST_F(PlayerDataControllerTest, ANewGameRecordFillsFullBarsAndNoTraits) {
   EXPECT_EQ(pdc->moneyText->text, "5,000");
 }
 
-TEST_F(PlayerDataControllerTest, TheEditorEntriesUseTheirInputs) {
+TEST_F(PlayerDataControllerTest, TheTestEntriesUseTheirInputs) {
   Open();
   pdc->Test();  // no stat named
   pdc->testStat = "지능";
