@@ -2,6 +2,7 @@
 
 #include "runtime/files.h"
 #include "script/command_executor.h"
+#include "script/command_table.h"
 #include "script/script_records.h"
 #include "stage/camera_shaker.h"
 #include "stage/sound_manager.h"
@@ -17,35 +18,6 @@ class Executor : public StageTest {
   int Exec(const std::string& command, int index = 0) { return Run(CommandExecutor::Run(command, index)); }
   rt::Image& background() { return *Find("Background")->Get<rt::Image>(); }
 };
-
-TEST(CommandGrammar, WordsArgumentsAndNumbers) {
-  struct Case {
-    const char* command;
-    const char* word;
-    std::vector<std::string> arguments;
-    bool wellFormed;
-  };
-  const Case cases[] = {
-      {"캐릭터출력(지유/0/4/3)", "캐릭터출력", {"지유", "0", "4", "3"}, true},
-      {"오브젝트제거()", "오브젝트제거", {""}, true},
-      {"배경제거( 1 /1)", "배경제거", {" 1 ", "1"}, true},
-      {"배경출력(bg", "배경출력", {"bg"}, true},
-      {"캐릭터모두제거", "캐릭터모두제거", {}, false},
-      {"위치(1)(2)", "위치", {"1"}, true},
-  };
-  for (const Case& c : cases) {
-    const auto p = CommandExecutor::Parse(c.command);
-    EXPECT_EQ(p.word, c.word) << c.command;
-    EXPECT_EQ(p.arguments, c.arguments) << c.command;
-    EXPECT_EQ(p.wellFormed, c.wellFormed) << c.command;
-  }
-  for (auto [text, value] : {std::pair{"5", 5}, {"-10", -10}, {"+3", 3}, {" 7 ", 7}, {"abc", 0}, {"5abc", 0},
-                             {"", 0}, {"1.5", 0}, {"99999999999", 0}})
-    EXPECT_EQ(CommandExecutor::Whole(text), value) << text;
-  for (auto [text, value] : {std::pair{"0.5", 0.5f}, {"-1.25", -1.25f}, {"3", 3.0f}, {".5", 0.5f}, {"abc", 0.0f},
-                             {"1,5", 0.0f}, {"nan", 0.0f}, {"inf", 0.0f}, {"", 0.0f}})
-    EXPECT_FLOAT_EQ(CommandExecutor::Decimal(text), value) << text;
-}
 
 TEST_F(Executor, CommandsThatStartNothingStillTakeOneFrame) {
   for (const char* c : {"위치(250.5)", "거리(0)", "알수없는말(1)", "캐릭터모두제거", "날씨출력(비)", "배경음출력(3)"})
@@ -170,7 +142,7 @@ TEST_F(Executor, TheStageDemoUsesEveryStageCommandAndRunsCleanly) {
   for (std::size_t i = 0; i < demo.단위.size(); ++i) {
     const std::string& command = demo.단위[i].명령어;
     if (command.empty()) continue;
-    used.insert(CommandExecutor::Parse(command).word);
+    used.insert(command::Parse(command).word);
     ASSERT_GT(Exec(command, static_cast<int>(i)), 0) << command;
   }
   const std::set<std::string> stageWords = {
