@@ -80,6 +80,39 @@ TEST_F(Executor, ArgumentCountsChooseTheVariantAndDefaults) {
   EXPECT_TRUE(log->Contains("시간이 음수라 0초로 실행합니다: 배경출력(bg_hallway/-2)"));
 }
 
+TEST_F(Executor, AnEndlessTimeRunsAtTheLongestTimeALineMayAsk) {
+  const std::string endless = "99999999999";
+  struct Case {
+    std::string before, command;
+    double seconds;  // what the command takes at the longest time
+  };
+  const Case cases[] = {
+      {"", "배경출력(bg_classroom/" + endless + ")", 10},
+      {"배경출력(bg_classroom/0)", "배경제거(" + endless + ")", 10},
+      {"배경출력(bg_classroom/0)", "배경제거(" + endless + "/0)", 10},
+      // The curtain goes up and comes down, each over the time.
+      {"이벤트씬출력(ecg_festival_night/0)", "이벤트씬제거(" + endless + ")", 20},
+      {"", "SD출력(escg05/" + endless + ")", 10.4},
+      {"SD출력(escg05/0)", "SD제거(" + endless + ")", 10.4},
+      {"", "캐릭터출력(지유/0/4/3/" + endless + ")", 10},
+      {"캐릭터출력(한나/0/4/3/0)", "캐릭터제거(한나/" + endless + ")", 10},
+      {"", "엑스트라출력(반장/" + endless + ")", 10},
+      {"", "트랜지션출력(bg_rooftop/" + endless + ")", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (!c.before.empty()) Exec(c.before);
+    const auto h = Start(CommandExecutor::Run(c.command, 0));
+    int frames = 0;
+    while (h.running() && frames < 60 * 30) {
+      Step();
+      ++frames;
+    }
+    EXPECT_NEAR((frames - 1) / 60.0, c.seconds, 0.1);
+    EXPECT_TRUE(log->Contains("시간이 너무 길어 10초로 줄여 실행합니다: " + c.command));
+  }
+}
+
 TEST_F(Executor, AMoveWithAFourthArgumentAlwaysFades) {
   Exec("캐릭터출력(지유/0/0/0/0)");
   Exec("캐릭터이동(지유/300/3000/0)");
