@@ -277,14 +277,17 @@ TEST_F(Interpreter, TapsWaitForTheLineAndForTheStage) {
   EXPECT_EQ(story().index, 1);
 
   auto& stage = SpriteManager::GetInstance();
-  for (bool* busy : {&stage.b_StageBusy, &stage.b_RemovingCharacter}) {
-    *busy = true;
+  // A flag or a count of holders: either way one holder refuses the tap.
+  auto refusedWhileHeld = [&](auto& lock) {
+    lock = 1;
     story().Click();
     Step(30);
     EXPECT_EQ(IndexForSkip(), 0);
     EXPECT_EQ(box(), "가나다라마바사아자차");
-    *busy = false;
-  }
+    lock = 0;
+  };
+  refusedWhileHeld(stage.b_StageBusy);
+  refusedWhileHeld(stage.b_RemovingCharacter);
   story().Click();
   EXPECT_EQ(IndexForSkip(), 1);
 }
