@@ -1,9 +1,11 @@
-// Parsing a 10,000-line scenario file into its records.
+// Parsing a 10,000-line scenario file into its records, and its commands through the table.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/json_record.h"
+#include "script/command_table.h"
 #include "script/script_records.h"
 
 namespace {
@@ -32,5 +34,22 @@ void BM_ParseScenario(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseScenario)->Unit(benchmark::kMillisecond);
+
+// Every line with a command, the words in the mix a scenario has.
+void BM_ParseCommands(benchmark::State& state) {
+  const char* words[] = {"배경출력(bg_classroom)", "캐릭터출력(지유/0/4/3)", "스탯변화(지유호감도/2~4)",
+                         "배경음출력(3)", "캐릭터출력(한나/1/4/0/0.75)", "시스템출력(오늘은/쉬는 날)",
+                         "특성변화(참고서/1)", "엑스트라출력(반장/0.4)", "선택지출력(CH_jy_1)", "캐릭터모두제거()"};
+  std::vector<std::string> commands;
+  for (int i = 0; i < 10000; ++i) commands.emplace_back(words[i % std::size(words)]);
+  for (auto _ : state) {
+    for (const std::string& c : commands) {
+      command::Parsed p = command::Parse(c);
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(commands.size()));
+}
+BENCHMARK(BM_ParseCommands)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "script/dialogue_manager.h"
 
-#include <vector>
-
+#include "runtime/guard.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
 #include "script/command_executor.h"
@@ -17,52 +16,25 @@
 #include "state/eventcontroller.h"
 #include "state/pop_up_exit.h"
 
-namespace {
-
-// A command line split at every "(" and ")": the word is part 0, part 1 the text between the
-// first parenthesis and the next one.
-struct CommandParts {
-  std::string word;
-  bool hasParen = false;
-  std::string part1;
-  // part 1 split at "/", as the transcript shows them; none without parentheses.
-  std::vector<std::string> args;
-};
-
-CommandParts Split(const std::string& command) {
-  CommandParts c;
-  const std::size_t open = command.find_first_of("()");
-  c.word = command.substr(0, open);
-  if (open == std::string::npos) return c;
-  c.hasParen = true;
-  const std::size_t close = command.find_first_of("()", open + 1);
-  c.part1 = command.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = c.part1.find('/', start);
-    c.args.push_back(c.part1.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return c;
-}
-
-}  // namespace
-
 // ---- Life cycle ------------------------------------------------------------------------------
 
 void DialogueManager::Awake() {
   rt::Autoplay::Instance().SetTapTarget(object().ref(), [this] { return WaitsForTap(); }, [this] { Click(); });
 }
 
-SettingData& DialogueManager::Settings() const { return DataManager::GetInstance().settingData; }
+const SettingData& DialogueManager::Settings() const {
+  if (const DataManager* data = DataManager::FindInstance()) return data->settingData;
+  static const SettingData kNewPlayer;
+  return kNewPlayer;
+}
 
 bool DialogueManager::WaitsForTap() const {
-  if (nowScenarioName.empty() || !b_readyToClick || *playingLine_ != 0 || !Settings().touchMode) return false;
+  if (nowScenarioName.empty() || !b_readyToClick || b_playingLine || !Settings().touchMode) return false;
   // After the last line one more tap reaches the end of the script; after that, nothing.
   const int count = static_cast<int>(dialogue.단위.size());
   if (index < 0 || index > count || (index == count && b_endReached)) return false;
-  const SpriteManager& stage = SpriteManager::GetInstance();
-  return !stage.b_StageBusy && !stage.b_RemovingCharacter;
+  const SpriteManager* stage = SpriteManager::FindInstance();
+  return !stage || (!stage->b_StageBusy && !stage->b_RemovingCharacter);
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -204,139 +176,73 @@ void DialogueManager::ShowNameBox(const 단위& line) {
 }
 
 void DialogueManager::StopVoices() {
-  auto& panel = SettingPanelManager::GetInstance();
-  for (rt::AudioSource* voice : {panel.jiyooSpeaker.get(), panel.hannahSpeaker.get(), panel.ruliSpeaker.get()})
+  SettingPanelManager* panel = SettingPanelManager::FindInstance();
+  if (!panel) return;
+  for (rt::AudioSource* voice : {panel->jiyooSpeaker.get(), panel->hannahSpeaker.get(), panel->ruliSpeaker.get()})
     if (voice) voice->Stop();
 }
 
-void DialogueManager::GoOnToNextLine() {
-  *playingLine_ = 0;
-  b_readyToClick = true;
-  ++index;
-  StartClick();
-}
-
-void DialogueManager::ReportCommand(const std::string& command) const {
-  const CommandParts parts = Split(command);
-  rt::Report("command", rt::Json{{"scenario", nowScenarioName}, {"index", index}, {"word", parts.word}, {"args", parts.args}});
-}
-
-DialogueManager::Flow DialogueManager::FlowOf(const std::string& word) {
-  static const std::pair<const char*, Flow> kFlow[] = {
-      {"시나리오출력", Flow::Scenario},   {"가챠출력", Flow::Gatcha},         {"알바선택지출력", Flow::PartTime},
-      {"선택지출력", Flow::Choice},       {"수요일이벤트출력", Flow::Wednesday}, {"문자출력", Flow::Cellphone},
-      {"엔딩크레딧출력", Flow::Ending},   {"게임오버", Flow::GameOver},       {"게임오버바로", Flow::GameOverNow},
-      {"쉰다스크립트출력", Flow::Fun},    {"공부한다스크립트출력", Flow::Study}, {"수능선택지출력", Flow::FakeChoice},
-  };
-  for (const auto& [w, flow] : kFlow)
-    if (word == w) return flow;
-  return Flow::None;
+void DialogueManager::ReportCommand(const command::Parsed& command) const {
+  rt::Report("command", rt::Json{{"scenario", nowScenarioName}, {"index", index}, {"word", command.word}, {"args", command.parts}});
 }
 
 rt::Routine DialogueManager::C_Click() {
   // One line at a time: an overlay that hands the ready flag back while a line is still being
   // typed (the hidden interface reopened, the settings closed) must not start that line again.
-  if (!b_readyToClick || *playingLine_ != 0) co_return;
-  const int count = static_cast<int>(dialogue.단위.size());
-  if (index < 0 || index >= count) {
-    b_endReached = true;
-    OpenNextDayPanel();
-    co_return;
-  }
-  if (index == count - 2) scenario::MarkRead(nowScenarioName);
-  rt::PlayerPrefs().SetInt(scenario::kIndexForSkipKey, index);
-  b_readyToClick = false;
-  // Cleared however this routine ends, stopped included, unless a chained line has taken over.
-  // The mark is shared: at a scene change the routine's frame is freed after the manager.
-  struct Playing {
-    std::shared_ptr<int> mark;
-    int mine;
-    ~Playing() {
-      if (*mark == mine) *mark = 0;
+  if (!b_readyToClick || b_playingLine) co_return;
+  // Lines without text, and flow words whose owner gives control straight back, go on to the
+  // next line at once: each turn of this loop is one line, so a long run of them costs no stack.
+  for (;; ++index) {
+    const int count = static_cast<int>(dialogue.단위.size());
+    if (index < 0 || index >= count) {
+      b_endReached = true;
+      OpenNextDayPanel();
+      co_return;
     }
-  } playing{playingLine_, ++lineGeneration_};
-  *playingLine_ = playing.mine;
-  AddToBacklog();
-  StopVoices();
-  // A copy: a command may replace the script while this line is still being played.
-  const 단위 line = dialogue.단위[static_cast<std::size_t>(index)];
-  ShowNameBox(line);
+    if (index == count - 2) scenario::MarkRead(nowScenarioName);
+    rt::PlayerPrefs().SetInt(scenario::kIndexForSkipKey, index);
+    b_readyToClick = false;
+    // Let go at the end of the line however it ends, this routine stopped included.
+    rt::FlagGuard playing(*this, b_playingLine);
+    AddToBacklog();
+    StopVoices();
+    // A copy: a command may replace the script while this line is still being played.
+    const 단위 line = dialogue.단위[static_cast<std::size_t>(index)];
+    ShowNameBox(line);
 
-  if (!line.명령어.empty()) {
-    ReportCommand(line.명령어);
-    const CommandParts cmd = Split(line.명령어);
-    const Flow flow = FlowOf(cmd.word);
-    const bool needsPart1 = flow == Flow::Scenario || flow == Flow::Gatcha || flow == Flow::Choice ||
-                            flow == Flow::Cellphone || flow == Flow::None;
-    if (needsPart1 && !cmd.hasParen) {
-      // A malformed line: nothing to run, but the story must not stall on it.
-      rt::Debug("명령어에 괄호가 없어 실행하지 않습니다: " + line.명령어);
-    } else {
-      switch (flow) {
-        case Flow::None:
-          co_await C_Command();
-          break;
-        case Flow::Scenario:
-          rt::StartRoutine(*this, C_GetDialogue(cmd.part1));
-          co_return;
-        case Flow::Gatcha:
-          if (!OpenGatcha(cmd.part1)) GoOnToNextLine();
-          co_return;
-        case Flow::PartTime:
-          if (!OpenPartTimeJobPanel()) GoOnToNextLine();
-          co_return;
-        case Flow::Choice:
-          if (!OpenChoicePanel(cmd.part1)) GoOnToNextLine();
-          co_return;
-        case Flow::Wednesday:
-          if (!OpenWednesdayCellphone()) GoOnToNextLine();
-          co_return;
-        case Flow::Cellphone:
-          if (!OpenDialogueCellphone(cmd.part1)) GoOnToNextLine();
-          co_return;
-        case Flow::Ending:
-          if (!PlayEndingCredit()) GoOnToNextLine();
-          co_return;
-        case Flow::GameOver: {
-          SoundManager::GetInstance().StopBgm();
-          co_await rt::Seconds(2);
-          auto& stage = SpriteManager::GetInstance();
-          co_await rt::StartRoutine(stage, stage.C_GameOverFade());
-          GameOverClearData();
-          break;
-        }
-        case Flow::GameOverNow:
-          GameOverClearData();
-          break;
-        case Flow::Fun:
-          GetRandomFunEvent();
-          co_return;
-        case Flow::Study:
-          GetRandomStudyEvent();
-          co_return;
-        case Flow::FakeChoice: {
-          bool opened = false;
-          co_await C_OpenFakeChoicePanel(opened);
-          if (!opened) GoOnToNextLine();
-          co_return;
-        }
+    bool nextLine = line.대사.empty();
+    if (!line.명령어.empty()) {
+      command::Call call{command::Parse(line.명령어), index};
+      ReportCommand(call.parsed);
+      const command::CommandSpec* spec = call.parsed.spec;
+      if (call.parsed.problem == command::Problem::NoParentheses) {
+        // A malformed line: nothing to run, but the story must not stall on it.
+        rt::Debug("명령어에 괄호가 없어 실행하지 않습니다: " + line.명령어);
+      } else if (spec && spec->kind == command::Kind::Flow) {
+        command::FlowOutcome outcome = command::FlowOutcome::HandedOver;
+        co_await spec->flow(*this, call, outcome);
+        if (outcome == command::FlowOutcome::HandedOver) co_return;
+        if (outcome == command::FlowOutcome::NextLine) nextLine = true;
+      } else {
+        co_await CommandExecutor::Run(std::move(call));
       }
     }
-  }
 
-  if (line.대사.empty()) {
-    GoOnToNextLine();
+    if (nextLine) {
+      b_readyToClick = true;
+      continue;
+    }
+    if (rt::Text* t = dialogueText.get(); t && !line.대사연결) t->text.clear();
+    if (rt::Text* n = nameText.get()) n->text = line.이름;
+    const int ticket = loadTicket_;
+    co_await C_Typing();
+    co_await rt::Seconds(0.25);
+    // A scenario loaded meanwhile owns the index and the ready flag now; this line's end is moot.
+    if (ticket != loadTicket_) co_return;
+    b_readyToClick = true;
+    ++index;
     co_return;
   }
-  if (rt::Text* t = dialogueText.get(); t && !line.대사연결) t->text.clear();
-  if (rt::Text* n = nameText.get()) n->text = line.이름;
-  const int ticket = loadTicket_;
-  co_await C_Typing();
-  co_await rt::Seconds(0.25);
-  // A scenario loaded meanwhile owns the index and the ready flag now; this line's end is moot.
-  if (ticket != loadTicket_) co_return;
-  b_readyToClick = true;
-  ++index;
 }
 
 rt::Routine DialogueManager::C_Command() {
@@ -401,7 +307,10 @@ void DialogueManager::DialogueAuto() { rt::StartRoutine(*this, C_DialogueAuto())
 
 rt::Routine DialogueManager::C_DialogueAuto() {
   if (Settings().touchMode) co_return;
-  co_await rt::WaitUntil([this] { return b_readyToClick && !SoundManager::GetInstance().b_talking; });
+  co_await rt::WaitUntil([this] {
+    const SoundManager* sound = SoundManager::FindInstance();
+    return b_readyToClick && !(sound && sound->b_talking);
+  });
   double t = 0;
   while (t <= 1.4) {
     t += rt::DeltaTime();
@@ -420,8 +329,8 @@ void DialogueManager::Click() {
     SettingPanelManager::GetInstance().TouchBtn();
     return;
   }
-  const SpriteManager& stage = SpriteManager::GetInstance();
-  if (stage.b_StageBusy || stage.b_RemovingCharacter) return;
+  if (const SpriteManager* stage = SpriteManager::FindInstance(); stage && (stage->b_StageBusy || stage->b_RemovingCharacter))
+    return;
   StartClick();
 }
 
@@ -437,7 +346,8 @@ void DialogueManager::GetRandomFunEvent() {
 
 void DialogueManager::GetRandomStudyEvent() {
   auto& random = rt::Random::Instance();
-  const bool ruliLikesYou = DataManager::GetInstance().playerData.루리호감도 > 60;
+  const DataManager* data = DataManager::FindInstance();
+  const bool ruliLikesYou = data && data->playerData.루리호감도 > 60;
   int n = 0;
   do n = random.Range(1, 13);
   while (n == 2 || n == 6 || n == 7 || (ruliLikesYou && n == 11));

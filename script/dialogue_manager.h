@@ -5,15 +5,19 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <set>
 #include <string>
 
 #include "runtime/components.h"
 #include "runtime/engine.h"
+#include "script/command_table.h"
 #include "script/script_records.h"
 #include "script/setting_data.h"
 #include "script/ui_sprite.h"
+
+namespace command {
+struct FlowWords;
+}
 
 class DialogueManager : public rt::Behaviour {
  public:
@@ -53,7 +57,7 @@ class DialogueManager : public rt::Behaviour {
   // True when the last load could not read its scenario (the story then stays stopped).
   bool loadFailed() const { return b_loadFailed; }
 
-  // Plays the line at `index`.
+  // Plays the line at `index`, and on through the lines that follow it without a tap.
   void StartClick();
   rt::Routine C_Click();
   // Runs the executor command of the line at `index`.
@@ -79,18 +83,19 @@ class DialogueManager : public rt::Behaviour {
   void Test();
 
  private:
-  enum class Flow { None, Scenario, Gatcha, PartTime, Choice, Wednesday, Cellphone, Ending, GameOver, GameOverNow, Fun, Study, FakeChoice };
-  static Flow FlowOf(const std::string& word);
+  // The flow words of the command table hand the story over through the hand-offs below.
+  friend struct command::FlowWords;
+
   static int NameTagOf(const std::string& name);
 
-  SettingData& Settings() const;
+  // The stored settings; a new player's while the scene has no data manager.
+  const SettingData& Settings() const;
   rt::Routine C_ReadScenario(std::string name, 스크립트& out, bool& ok);
   void SetResumePoint(const std::string& name, int reached);
   void SetSkipButton(const std::string& name);
   void ShowNameBox(const 단위& line);
   void StopVoices();
-  void GoOnToNextLine();
-  void ReportCommand(const std::string& command) const;
+  void ReportCommand(const command::Parsed& command) const;
   void NoteMissing(const std::string& what);
 
   // Hand-offs to the owners of other subsystems; each is one small function.
@@ -110,9 +115,8 @@ class DialogueManager : public rt::Behaviour {
   void GameOverClearData();
   rt::Routine C_OpenFakeChoicePanel(bool& opened);
 
-  // The click routine playing a line, by generation; 0 while none is.
-  std::shared_ptr<int> playingLine_ = std::make_shared<int>(0);
-  int lineGeneration_ = 0;
+  // A click routine is playing a line; held by a guard in that routine's frame.
+  bool b_playingLine = false;
   // The end of the current script has been reached (the next-day panel was asked for).
   bool b_endReached = false;
   bool b_loadFailed = false;

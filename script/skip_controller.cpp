@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/guard.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
@@ -34,10 +35,12 @@ bool ExtraChildActive(std::size_t i) {
   return c && c->activeSelf();
 }
 
-// The argument at `i`, or "" when the command has fewer: a short line reads as zeros.
-const std::string& Arg(const CommandExecutor::Parsed& p, std::size_t i) {
-  static const std::string kNone;
-  return i < p.arguments.size() ? p.arguments[i] : kNone;
+// A line's command as the replay reads it: by its row's replay effect, short lines reading as
+// zeros; a line without parentheses, or with a word the language does not have, is passed over.
+bool ReadForReplay(const std::string& text, int index, command::Call& out) {
+  if (text.empty()) return false;
+  out = command::Call{command::Parse(text), index};
+  return out.parsed.hasParentheses && out.parsed.spec;
 }
 
 }  // namespace
@@ -50,18 +53,21 @@ SkipController* SkipController::Find() {
 void SkipController::Skip() { rt::StartRoutine(*this, C_Skip()); }
 
 bool SkipController::Refused() const {
-  const DialogueManager& story = DialogueManager::GetInstance();
-  if (b_pressed || !story.b_readyToClick || SoundManager::GetInstance().b_fading) return true;
+  const DialogueManager* story = DialogueManager::FindInstance();
+  const SoundManager* sound = SoundManager::FindInstance();
+  if (b_pressed || !story || !story->b_readyToClick || (sound && sound->b_fading)) return true;
   // A script that has run out has handed the screen to the next-day panel: nothing is left to
   // skip, and playing its last line again would open that panel a second time.
-  const int count = static_cast<int>(story.dialogue.단위.size());
-  return count < 2 || story.index >= count;
+  const int count = static_cast<int>(story->dialogue.단위.size());
+  return count < 2 || story->index >= count;
 }
 
 rt::Routine SkipController::C_Skip() {
   if (Refused()) co_return;
   DialogueManager& story = DialogueManager::GetInstance();
-  b_pressed = true;
+  // A skip stopped part-way gives the button back; one that finishes keeps it used up until the
+  // next scenario load clears the flag.
+  rt::FlagGuard pressed(*this, b_pressed);
   story.b_readyToClick = false;
   rt::Report("skip", rt::Json{{"scenario", story.nowScenarioName},
                               {"from", rt::PlayerPrefs().GetInt(scenario::kIndexForSkipKey, 0)},
@@ -94,6 +100,8 @@ rt::Routine SkipController::C_Skip() {
   data.SaveAutoData(false);
 
   co_await rt::Seconds(kBeforeLastLine);
+  pressed.Release();
+  b_pressed = true;
   story.b_readyToClick = true;
   story.StartClick();
 }
@@ -108,7 +116,7 @@ rt::Routine SkipController::C_SlideCover(float from, float to) {
 SkipController::StageState SkipController::CollectStartingState() const {
   StageState s;
   s.background = PictureOn("Background");
-  s.music = SoundManager::GetInstance().nowBgmIndex;
+  if (const SoundManager* sound = SoundManager::FindInstance()) s.music = sound->nowBgmIndex;
   if (ExtraChildActive(1)) s.sd = PictureOn("SDImage");
   if (ExtraChildActive(0)) s.object = PictureOn("ObjectImage");
   return s;
@@ -120,73 +128,97 @@ void SkipController::RemoveRecord(const std::string& charName) {
 
 // Every line but the last, read for its stage command only; nothing is drawn.
 void SkipController::ReplayStage(StageState& s) {
+  using command::Replay;
   const DialogueManager& story = DialogueManager::GetInstance();
   SpriteManager& stage = SpriteManager::GetInstance();
   const auto& lines = story.dialogue.단위;
+  command::Call c;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i].명령어.empty()) continue;
-    const CommandExecutor::Parsed p = CommandExecutor::Parse(lines[i].명령어);
-    if (!p.wellFormed) continue;
-    const std::string& w = p.word;
-    const std::string& a0 = Arg(p, 0);
-    const std::size_t n = p.arguments.size();
-    if (w == "배경출력") {
-      heroineList.clear();
-      s.background = a0;
-    } else if (w == "트랜지션출력") {
-      s.background = a0;
-    } else if (w == "배경제거") {
-      s.background.clear();
-      if (n == 2) heroineList.clear();
-    } else if (w == "SD출력") {
-      s.sd = a0;
-    } else if (w == "SD제거") {
-      s.sd.clear();
-    } else if (w == "오브젝트출력") {
-      heroineList.clear();
-      s.object = a0;
-    } else if (w == "오브젝트제거") {
-      s.object.clear();
-    } else if (w == "이벤트씬출력") {
-      s.event = a0;
-    } else if (w == "이벤트씬제거") {
-      s.event.clear();
-    } else if (w == "배경음출력") {
-      s.music = a0;
-    } else if (w == "배경음제거") {
-      s.music.clear();
-    } else if (w == "날씨출력") {
-      s.weather = a0;
-    } else if (w == "날씨제거") {
-      s.weather.clear();
-    } else if (w == "위치") {
-      stage.posX = CommandExecutor::Decimal(a0);
-    } else if (w == "거리") {
-      stage.distance = CommandExecutor::Whole(a0);
-    } else if (w == "캐릭터출력" || w == "엑스트라출력") {
-      RemoveRecord(a0);
-      CharacterInfo r;
-      r.charName = a0;
-      if (w == "캐릭터출력") {
-        r.pose = CommandExecutor::Whole(Arg(p, 1));
-        r.clothe = CommandExecutor::Whole(Arg(p, 2));
-        r.expression = CommandExecutor::Whole(Arg(p, 3));
-      }
-      r.distance = stage.distance;
-      r.posX = stage.posX;
-      heroineList.push_back(r);
-    } else if (w == "캐릭터제거") {
-      RemoveRecord(a0);
-    } else if (w == "캐릭터모두제거") {
-      heroineList.clear();
-    } else if (w == "캐릭터이동") {
-      // A move with a fourth argument walks off the stage.
-      if (n == 4) {
+    if (!ReadForReplay(lines[i].명령어, static_cast<int>(i), c)) continue;
+    const std::string& a0 = c.Text(0);
+    switch (c.parsed.spec->replay) {
+      case Replay::Background:
+        heroineList.clear();
+        s.background = a0;
+        break;
+      case Replay::Transition:
+        s.background = a0;
+        break;
+      case Replay::RemoveBackground:
+        s.background.clear();
+        if (c.count() == 2) heroineList.clear();
+        break;
+      case Replay::Sd:
+        s.sd = a0;
+        break;
+      case Replay::RemoveSd:
+        s.sd.clear();
+        break;
+      case Replay::Object:
+        heroineList.clear();
+        s.object = a0;
+        break;
+      case Replay::RemoveObject:
+        s.object.clear();
+        break;
+      case Replay::Event:
+        s.event = a0;
+        break;
+      case Replay::RemoveEvent:
+        s.event.clear();
+        break;
+      case Replay::Music:
+        s.music = a0;
+        break;
+      case Replay::StopMusic:
+        s.music.clear();
+        break;
+      case Replay::Weather:
+        s.weather = a0;
+        break;
+      case Replay::StopWeather:
+        s.weather.clear();
+        break;
+      case Replay::Position:
+        stage.posX = c.Decimal(0);
+        break;
+      case Replay::Distance:
+        stage.distance = c.Whole(0);
+        break;
+      case Replay::Character:
+      case Replay::Extra: {
         RemoveRecord(a0);
-      } else {
-        for (CharacterInfo& r : heroineList)
-          if (r.charName == a0) r.posX = CommandExecutor::Decimal(Arg(p, 1));
+        CharacterInfo r;
+        r.charName = a0;
+        if (c.parsed.spec->replay == Replay::Character) {
+          r.pose = c.Whole(1);
+          r.clothe = c.Whole(2);
+          r.expression = c.Whole(3);
+        }
+        r.distance = stage.distance;
+        r.posX = stage.posX;
+        heroineList.push_back(r);
+        break;
       }
+      case Replay::RemoveCharacter:
+        RemoveRecord(a0);
+        break;
+      case Replay::RemoveAllCharacters:
+        heroineList.clear();
+        break;
+      case Replay::MoveCharacter:
+        // A move with a fourth argument walks off the stage.
+        if (c.count() == 4) {
+          RemoveRecord(a0);
+        } else {
+          for (CharacterInfo& r : heroineList)
+            if (r.charName == a0) r.posX = c.Decimal(1);
+        }
+        break;
+      case Replay::None:
+      case Replay::Stat:
+      case Replay::Trait:
+        break;
     }
   }
 }
@@ -198,18 +230,17 @@ void SkipController::ReplayChanges() {
   const auto& lines = story.dialogue.단위;
   const int first = std::max(0, rt::PlayerPrefs().GetInt(scenario::kIndexForSkipKey, 0) + 1);
   PlayerDataController& player = PlayerDataController::GetInstance();
-  DataManager& data = DataManager::GetInstance();
+  command::Call c;
   for (std::size_t i = static_cast<std::size_t>(first); i + 1 < lines.size(); ++i) {
-    if (lines[i].명령어.empty()) continue;
-    const CommandExecutor::Parsed p = CommandExecutor::Parse(lines[i].명령어);
-    if (!p.wellFormed || (p.word != "특성변화" && p.word != "스탯변화")) continue;
-    if (p.word == "특성변화")
-      player.ChangeAbility(Arg(p, 0), Arg(p, 1) == "1", false);
+    if (!ReadForReplay(lines[i].명령어, static_cast<int>(i), c)) continue;
+    const command::Replay replay = c.parsed.spec->replay;
+    if (replay == command::Replay::Trait)
+      player.ChangeAbility(c.Text(0), c.Text(1) == "1", false);
+    else if (replay == command::Replay::Stat)
+      player.ChangeStat(c.Text(0), CommandExecutor::StatAmount(c.Text(1)), false);
     else
-      player.ChangeStat(Arg(p, 0), CommandExecutor::StatAmount(Arg(p, 1)), false);
-    data.SaveAutoCharInfo(false);
-    data.SaveAutoData(false);
-    data.SavePlayerData();
+      continue;
+    CommandExecutor::SaveAfterChange();
   }
 }
 
@@ -225,7 +256,7 @@ rt::Routine SkipController::C_Rebuild(StageState s) {
 
   SoundManager& sound = SoundManager::GetInstance();
   if (!s.music.empty())
-    rt::StartRoutine(sound, sound.C_PlayBgm(CommandExecutor::Whole(s.music)));
+    rt::StartRoutine(sound, sound.C_PlayBgm(command::ReadWhole(s.music)));
   else
     rt::StartRoutine(sound, sound.C_StopBgm());
 

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "runtime/components.h"
+#include "script/skip_controller.h"
+#include "stage/sound_manager.h"
 #include "stage/sprite_manager.h"
 #include "tests/script/story_fixture.h"
 
@@ -49,6 +51,42 @@ TEST_F(Interpreter, LinesWithoutTextChainWithinOneTap) {
   EXPECT_EQ(story().index, 5);
   EXPECT_EQ(IndexForSkip(), 4);
   EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"첫 줄", "다섯째 줄"}));
+}
+
+TEST_F(Interpreter, AHundredThousandCommandOnlyLinesInARowPlayWithinOneTap) {
+  constexpr int kLines = 100000;
+  // Commands that run nothing and wait for nothing: each line hands over to the next at once.
+  std::vector<단위> lines{Line("", "시작")};
+  for (int i = 0; i < kLines; ++i) lines.push_back(Command(i % 2 ? "캐릭터모두제거" : "배경출력"));
+  lines.push_back(Line("", "끝"));
+  WriteScenario("t_long", lines);
+  // Every line stores "IndexForSkip", a synced write: on a disk a hundred thousand of them take a
+  // minute. The same database in memory-backed storage, where it exists, keeps the test quick.
+  const std::filesystem::path shm = "/dev/shm";
+  std::filesystem::path fastPrefs;
+  if (std::filesystem::is_directory(shm)) {
+    fastPrefs = shm / dataDir.filename();
+    std::filesystem::create_directories(fastPrefs);
+    engine->prefs().Close();
+    ASSERT_TRUE(engine->prefs().Open((fastPrefs / "prefs.sqlite3").string()));
+  }
+  struct RemoveAfter {
+    std::filesystem::path dir;
+    ~RemoveAfter() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } removeAfter{fastPrefs};
+  Play("t_long");
+  int commands = 0;
+  rt::Transcript::Instance().SetSink([&](const rt::Json& j) { commands += j["event"] == "command"; });
+  story().Click();
+  Step();
+  EXPECT_EQ(commands, kLines);
+  EXPECT_EQ(box(), "끝");
+  ASSERT_TRUE(UntilWaiting());
+  EXPECT_EQ(story().index, kLines + 2);
+  EXPECT_EQ(IndexForSkip(), kLines + 1);
 }
 
 TEST_F(Interpreter, AScriptOfTextlessLinesPlaysToItsEndWithoutATap) {
@@ -239,18 +277,37 @@ TEST_F(Interpreter, TapsWaitForTheLineAndForTheStage) {
   EXPECT_EQ(story().index, 1);
 
   auto& stage = SpriteManager::GetInstance();
-  for (int removals : {0, 1}) {
-    stage.b_StageBusy = removals == 0;
-    stage.b_RemovingCharacter = removals;
+  // A flag or a count of holders: either way one holder refuses the tap.
+  auto refusedWhileHeld = [&](auto& lock) {
+    lock = 1;
     story().Click();
     Step(30);
     EXPECT_EQ(IndexForSkip(), 0);
     EXPECT_EQ(box(), "가나다라마바사아자차");
-    stage.b_StageBusy = false;
-    stage.b_RemovingCharacter = 0;
-  }
+    lock = 0;
+  };
+  refusedWhileHeld(stage.b_StageBusy);
+  refusedWhileHeld(stage.b_RemovingCharacter);
   story().Click();
   EXPECT_EQ(IndexForSkip(), 1);
+}
+
+TEST_F(Interpreter, ALineStoppedPartWayLeavesTheNextTapFree) {
+  WriteScenario("t_stop", {Line("", "시작"), Line("", "가나다라마바사아자차카타파하"), Line("", "다음")});
+  Play("t_stop");
+  settings().textSpeed = 0.1f;  // 0.05 s a character
+  story().Click();
+  Step(3);
+  ASSERT_FALSE(story().b_readyToClick);
+  rt::StopAllRoutines(story());  // as a scene's routines are stopped mid-line
+  // An overlay hands the story back; the line that was cut short plays again.
+  story().b_readyToClick = true;
+  story().Click();
+  ASSERT_TRUE(UntilWaiting());
+  EXPECT_EQ(box(), "가나다라마바사아자차카타파하");
+  TapThrough();
+  ASSERT_TRUE(UntilWaiting());
+  EXPECT_EQ(box(), "다음");
 }
 
 TEST_F(Interpreter, TheEndOfAScriptLeavesTheStoryReadyButNotWaitingForATap) {
@@ -280,6 +337,37 @@ TEST_F(Interpreter, ADamagedResumeIndexStartsAtTheFirstLineOrTheEnd) {
 
   PlayFromSceneStart("t_resume", 9);
   EXPECT_TRUE(StepUntil([&] { return log->Contains("시나리오가 끝났습니다: t_resume"); }, 5));
+}
+
+// An empty scene: nothing of the game but what a test puts there.
+class Queries : public testing_support::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    engine->RegisterScene(50, "empty", [](rt::Scene&) {});
+    engine->LoadSceneNow(50);
+  }
+};
+
+// A question asked where a manager is missing must not build it: a data manager built by a query
+// loads and rewrites the save files.
+TEST_F(Queries, AskingAboutTheStoryOrTheSkipBuildsNoManager) {
+  DialogueManager& story = engine->activeScene()->CreateObject("DialogueManager").Add<DialogueManager>();
+  story.nowScenarioName = "t_query";
+  story.dialogue.단위.resize(2);
+  story.WaitsForTap();
+  EXPECT_EQ(rt::FindInstance<DataManager>(), nullptr);
+  EXPECT_EQ(rt::FindInstance<SpriteManager>(), nullptr);
+
+  rt::Destroy(story.object());
+  Step();
+  SkipController& skip = engine->activeScene()->CreateObject("SkipController").Add<SkipController>();
+  skip.Skip();  // refused: there is no story to skip
+  Step();
+  EXPECT_FALSE(skip.b_pressed);
+  EXPECT_EQ(rt::FindInstance<DialogueManager>(), nullptr);
+  EXPECT_EQ(rt::FindInstance<SoundManager>(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "Data"));
 }
 
 class WeekendDraws : public Interpreter {

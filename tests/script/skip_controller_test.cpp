@@ -104,6 +104,15 @@ TEST_F(Skip, IsUsableOnlyOnAReadScenarioWhileTheStoryWaitsForATap) {
   refused("after the script has run out");
 }
 
+TEST_F(Skip, ASkipStoppedPartWayGivesTheButtonBack) {
+  Play("t_stopped", ThreeLines());
+  const rt::RoutineHandle h = rt::StartRoutine(skip(), skip().C_Skip());
+  Step(5);  // the cover is sliding in
+  ASSERT_TRUE(skip().b_pressed);
+  rt::StopRoutine(h);
+  EXPECT_FALSE(skip().b_pressed);
+}
+
 TEST_F(Skip, RedrawsTheCharactersTheScenarioLeavesOnStage) {
   Play("t_chars", {Command("캐릭터출력(지유/0/1/2)"),
                    Line("", "여기까지 봤다"),

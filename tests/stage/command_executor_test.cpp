@@ -2,6 +2,7 @@
 
 #include "runtime/files.h"
 #include "script/command_executor.h"
+#include "script/command_table.h"
 #include "script/script_records.h"
 #include "stage/camera_shaker.h"
 #include "stage/sound_manager.h"
@@ -17,35 +18,6 @@ class Executor : public StageTest {
   int Exec(const std::string& command, int index = 0) { return Run(CommandExecutor::Run(command, index)); }
   rt::Image& background() { return *Find("Background")->Get<rt::Image>(); }
 };
-
-TEST(CommandGrammar, WordsArgumentsAndNumbers) {
-  struct Case {
-    const char* command;
-    const char* word;
-    std::vector<std::string> arguments;
-    bool wellFormed;
-  };
-  const Case cases[] = {
-      {"캐릭터출력(지유/0/4/3)", "캐릭터출력", {"지유", "0", "4", "3"}, true},
-      {"오브젝트제거()", "오브젝트제거", {""}, true},
-      {"배경제거( 1 /1)", "배경제거", {" 1 ", "1"}, true},
-      {"배경출력(bg", "배경출력", {"bg"}, true},
-      {"캐릭터모두제거", "캐릭터모두제거", {}, false},
-      {"위치(1)(2)", "위치", {"1"}, true},
-  };
-  for (const Case& c : cases) {
-    const auto p = CommandExecutor::Parse(c.command);
-    EXPECT_EQ(p.word, c.word) << c.command;
-    EXPECT_EQ(p.arguments, c.arguments) << c.command;
-    EXPECT_EQ(p.wellFormed, c.wellFormed) << c.command;
-  }
-  for (auto [text, value] : {std::pair{"5", 5}, {"-10", -10}, {"+3", 3}, {" 7 ", 7}, {"abc", 0}, {"5abc", 0},
-                             {"", 0}, {"1.5", 0}, {"99999999999", 0}})
-    EXPECT_EQ(CommandExecutor::Whole(text), value) << text;
-  for (auto [text, value] : {std::pair{"0.5", 0.5f}, {"-1.25", -1.25f}, {"3", 3.0f}, {".5", 0.5f}, {"abc", 0.0f},
-                             {"1,5", 0.0f}, {"nan", 0.0f}, {"inf", 0.0f}, {"", 0.0f}})
-    EXPECT_FLOAT_EQ(CommandExecutor::Decimal(text), value) << text;
-}
 
 TEST_F(Executor, CommandsThatStartNothingStillTakeOneFrame) {
   for (const char* c : {"위치(250.5)", "거리(0)", "알수없는말(1)", "캐릭터모두제거", "날씨출력(비)", "배경음출력(3)"})
@@ -106,6 +78,39 @@ TEST_F(Executor, ArgumentCountsChooseTheVariantAndDefaults) {
   Exec("배경출력(bg_hallway/-2)");
   EXPECT_EQ(background().color, rt::Color::White(1));
   EXPECT_TRUE(log->Contains("시간이 음수라 0초로 실행합니다: 배경출력(bg_hallway/-2)"));
+}
+
+TEST_F(Executor, AnEndlessTimeRunsAtTheLongestTimeALineMayAsk) {
+  const std::string endless = "99999999999";
+  struct Case {
+    std::string before, command;
+    double seconds;  // what the command takes at the longest time
+  };
+  const Case cases[] = {
+      {"", "배경출력(bg_classroom/" + endless + ")", 10},
+      {"배경출력(bg_classroom/0)", "배경제거(" + endless + ")", 10},
+      {"배경출력(bg_classroom/0)", "배경제거(" + endless + "/0)", 10},
+      // The curtain goes up and comes down, each over the time.
+      {"이벤트씬출력(ecg_festival_night/0)", "이벤트씬제거(" + endless + ")", 20},
+      {"", "SD출력(escg05/" + endless + ")", 10.4},
+      {"SD출력(escg05/0)", "SD제거(" + endless + ")", 10.4},
+      {"", "캐릭터출력(지유/0/4/3/" + endless + ")", 10},
+      {"캐릭터출력(한나/0/4/3/0)", "캐릭터제거(한나/" + endless + ")", 10},
+      {"", "엑스트라출력(반장/" + endless + ")", 10},
+      {"", "트랜지션출력(bg_rooftop/" + endless + ")", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (!c.before.empty()) Exec(c.before);
+    const auto h = Start(CommandExecutor::Run(c.command, 0));
+    int frames = 0;
+    while (h.running() && frames < 60 * 30) {
+      Step();
+      ++frames;
+    }
+    EXPECT_NEAR((frames - 1) / 60.0, c.seconds, 0.1);
+    EXPECT_TRUE(log->Contains("시간이 너무 길어 10초로 줄여 실행합니다: " + c.command));
+  }
 }
 
 TEST_F(Executor, AMoveWithAFourthArgumentAlwaysFades) {
@@ -170,7 +175,7 @@ TEST_F(Executor, TheStageDemoUsesEveryStageCommandAndRunsCleanly) {
   for (std::size_t i = 0; i < demo.단위.size(); ++i) {
     const std::string& command = demo.단위[i].명령어;
     if (command.empty()) continue;
-    used.insert(CommandExecutor::Parse(command).word);
+    used.insert(command::Parse(command).word);
     ASSERT_GT(Exec(command, static_cast<int>(i)), 0) << command;
   }
   const std::set<std::string> stageWords = {
