@@ -30,7 +30,8 @@ Window:
 
 Headless player:
   --headless           run without a window at a fixed frame time, faster than real time,
-                       writing a transcript of JSON lines to stdout
+                       writing a transcript of JSON lines to stdout; the run ends when
+                       the story leads back to the title (an ending, a game over)
   --frame-time S       seconds per frame (default: 0.0166667)
   --autoplay           tap whenever the story waits for a tap and press through panels
   --choose POLICY      how panels are pressed: first, random, or K (the K-th button, from 0)

@@ -83,6 +83,7 @@ int RunHeadless(const Options& o) {
   engine.LoadSceneNow(SceneIndex(o.scene));
   const auto idleFrames = static_cast<long long>(o.idleSeconds / o.frameTime);
   long long frame = 0, lastAct = 0;
+  bool playedGame = false;
   std::string why;
   for (;;) {
     acted = false;
@@ -94,6 +95,15 @@ int RunHeadless(const Options& o) {
     if (engine.quitRequested()) {
       why = "quit";
       break;
+    }
+    // One run is one play-through: when the story has led back to the title (an ending, a game
+    // over, the way back), the autoplay would only start the next year on the same folder.
+    if (const rt::Scene* s = engine.activeScene()) {
+      if (s->buildIndex() == rt::kSceneGame) playedGame = true;
+      else if (playedGame && s->buildIndex() == rt::kSceneTitle) {
+        why = "title";
+        break;
+      }
     }
     if (o.maxFrames > 0 && frame >= o.maxFrames) {
       why = "max-frames";

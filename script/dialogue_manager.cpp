@@ -34,7 +34,7 @@ bool DialogueManager::WaitsForTap() const {
   const int count = static_cast<int>(dialogue.단위.size());
   if (index < 0 || index > count || (index == count && b_endReached)) return false;
   const SpriteManager* stage = SpriteManager::FindInstance();
-  return !stage || (!stage->b_StageBusy && !stage->b_RemovingCharacter);
+  return !stage || !stage->StageBusy();
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -329,7 +329,7 @@ void DialogueManager::Click() {
     SettingPanelManager::GetInstance().TouchBtn();
     return;
   }
-  if (const SpriteManager* stage = SpriteManager::FindInstance(); stage && (stage->b_StageBusy || stage->b_RemovingCharacter))
+  if (const SpriteManager* stage = SpriteManager::FindInstance(); stage && stage->StageBusy())
     return;
   StartClick();
 }

@@ -78,7 +78,7 @@ class DialogueManager : public rt::Behaviour {
   void GetRandomFunEvent();
   void GetRandomStudyEvent();
 
-  // Editor test hooks; nothing in the game calls them.
+  // Developer hooks for trying a scenario by hand; nothing in the game calls them.
   void TestModeOn() { b_testMode = !b_testMode; }
   void Test();
 
