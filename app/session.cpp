@@ -197,6 +197,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     autoplay.index = std::stoi(o.choose);
   }
   if (o.autoplay) autoplay.roles.push_back("next-day");
+  if (o.autoplay) autoplay.roles.push_back("fake-choice");
   if (o.autoplay && o.skip) autoplay.roles.push_back("skip");
 
   scenes::RegisterScenes(engine);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "choices/choice_manager.h"
+#include "choices/fake_choice_panel_controller.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
 #include "script/command_executor.h"
@@ -477,7 +479,10 @@ rt::Routine DialogueManager::C_FadeLoadingCover() {
   if (rt::Image* c = cover.get()) c->object().SetActive(false);
 }
 
-bool DialogueManager::ChoicePanelActive() { return false; }
+bool DialogueManager::ChoicePanelActive() {
+  const ChoiceManager* choices = ChoiceManager::FindInstance();
+  return choices && choices->IsOpen();
+}
 
 void DialogueManager::ClearSkipPressed() {
   if (SkipController* skip = SkipController::Find()) skip->b_pressed = false;
@@ -497,10 +502,7 @@ bool DialogueManager::OpenPartTimeJobPanel() {
   return false;
 }
 
-bool DialogueManager::OpenChoicePanel(const std::string& file) {
-  rt::Debug("선택지 패널이 아직 없어 다음 줄로 넘어갑니다: " + file);
-  return false;
-}
+bool DialogueManager::OpenChoicePanel(const std::string& file) { return ChoiceManager::GetInstance().OpenChoicePanel(file); }
 
 bool DialogueManager::OpenWednesdayCellphone() {
   rt::Debug("수요일 게시판이 아직 없어 다음 줄로 넘어갑니다");
@@ -520,7 +522,11 @@ bool DialogueManager::PlayEndingCredit() {
 void DialogueManager::GameOverClearData() { DataManager::GetInstance().GameOverClearData(); }
 
 rt::Routine DialogueManager::C_OpenFakeChoicePanel(bool& opened) {
-  opened = false;
-  rt::Debug("수능 선택지 패널(FakeChoicePanelController)이 아직 없어 다음 줄로 넘어갑니다");
-  co_return;
+  FakeChoicePanelController* fake = FakeChoicePanelController::Find();
+  opened = fake && fake->fakeChoicePanel;
+  if (!opened) {
+    rt::Debug("수능 선택지 패널(FakeChoicePanelController)이 장면에 없어 다음 줄로 넘어갑니다");
+    co_return;
+  }
+  co_await rt::StartRoutine(*fake, fake->C_Open());
 }
