@@ -1,6 +1,7 @@
 #include "choices/fake_choice_panel_controller.h"
 
 #include "runtime/guard.h"
+#include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
 #include "state/data_manager.h"
 
@@ -11,6 +12,16 @@ constexpr double kFadeSeconds = 1.25;
 FakeChoicePanelController* FakeChoicePanelController::Find() {
   rt::Object* o = rt::FindObject(kObjectName);
   return o ? o->Get<FakeChoicePanelController>() : nullptr;
+}
+
+void FakeChoicePanelController::Awake() {
+  // The headless player marks the sheet as soon as it can be marked.
+  rt::Autoplay::Instance().AddPanel(object().ref(), [this] {
+    const rt::FadeGroup* g = fakeChoicePanel.get();
+    if (b_closing || !g || !g->interactable || !g->object().activeInHierarchy()) return false;
+    OnClick();
+    return true;
+  });
 }
 
 rt::Routine FakeChoicePanelController::C_Open() {

@@ -15,6 +15,8 @@ class FakeChoicePanelController : public rt::Behaviour {
   // Set by the scene layout: the panel's fade group, on a child object that is shown and hidden.
   rt::Ref<rt::FadeGroup> fakeChoicePanel;
 
+  void Awake() override;
+
   // Started by the interpreter for 수능선택지출력, which waits for it.
   rt::Routine C_Open();
   // The panel's press handler.

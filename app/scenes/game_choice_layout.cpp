@@ -69,7 +69,7 @@ std::unique_ptr<rt::Object> CardTemplate(const char* name, rt::Color color) {
   auto card = std::make_unique<rt::Object>(name);
   card->size = {kButtonW, kButtonH};
   card->Add<rt::Image>().color = color;
-  card->Add<rt::Button>().autoplayRole = "";
+  card->Add<rt::Button>();
   card->Add<ChoiceButtonLook>().normal = color;
   return card;
 }
@@ -144,7 +144,6 @@ void BuildFakeChoicePanel(rt::Object& canvas) {
   tap.AddListener([] {
     if (FakeChoicePanelController* c = FakeChoicePanelController::Find()) c->OnClick();
   });
-  tap.autoplayRole = "fake-choice";
 
   constexpr float kW = 1100, kH = 900;
   rt::Object& sheet = Box(panel, "ExamSheet", {0, 0, 0}, {kW, kH}, kPaper);
