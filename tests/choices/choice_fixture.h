@@ -57,6 +57,13 @@ class ChoiceTest : public story_testing::StoryTest {
     OpenOnTap();
   }
 
+  // A fresh engine and data folder for the next case of a table; the content stays.
+  void Restart() {
+    TearDown();
+    events.clear();
+    SetUp();
+  }
+
   ChoiceManager& panel() { return ChoiceManager::GetInstance(); }
   bool PanelReady() {
     const rt::Object* p = panel().panel.get();
