@@ -15,7 +15,7 @@ TEST_F(ChoiceButton, DrawnRangesAreClosedBelowOpenAboveAndTheLastBranchTakesTheR
               {Entry("셋", {"t_a", "t_b", "t_c"}, {{"확률", {30, 50}}}),
                Entry("둘", {"t_a", "t_b"}, {{"확률", {60}}}),
                // The last branch's own percentage is never read.
-               Entry("셋, 끝 칸 있음", {"t_a", "t_b", "t_c"}, {{"확률", {30, 50, 999}}}),
+               Entry("셋, 끝 칸 있음", {"t_a", "t_b", "t_c"}, {{"확률", {30, 50, 5}}}),
                // Overlapping ranges: the highest matching index wins.
                Entry("겹침", {"t_a", "t_b", "t_c"}, {{"확률", {70, -50}}}),
                // Too few percentages: the missing one counts as 0.
@@ -27,7 +27,7 @@ TEST_F(ChoiceButton, DrawnRangesAreClosedBelowOpenAboveAndTheLastBranchTakesTheR
     int branch;
   } cases[] = {
       {0, 0, 0},  {0, 29, 0}, {0, 30, 1}, {0, 79, 1}, {0, 80, 2}, {0, 99, 2}, {1, 59, 0}, {1, 60, 1}, {1, 99, 1},
-      {2, 79, 1}, {2, 80, 2}, {3, 10, 0}, {3, 50, 2}, {3, 69, 2}, {4, 29, 0}, {4, 30, 2}, {4, 99, 2},
+      {2, 79, 1}, {2, 80, 2}, {2, 99, 2}, {3, 10, 0}, {3, 50, 2}, {3, 69, 2}, {4, 29, 0}, {4, 30, 2}, {4, 99, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " r " << c.r);
