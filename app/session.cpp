@@ -236,6 +236,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   // The title's button waits for the album visit when there is one.
   if (o.autoplay && !o.visitAlbum) autoplay.roles.push_back("title-start");
   if (o.autoplay) autoplay.roles.push_back("popup-cancel");
+  if (o.autoplay) autoplay.roles.push_back("fake-choice");
   if (o.autoplay && o.skip) autoplay.roles.push_back("skip");
 
   scenes::RegisterScenes(engine);

@@ -34,6 +34,8 @@ void Autoplay::SetTapTarget(ObjectRef owner, std::function<bool()> waiting, std:
   tap_ = std::move(tap);
 }
 
+void Autoplay::AddPanel(ObjectRef owner, std::function<bool()> press) { panels_.emplace_back(owner, std::move(press)); }
+
 int Autoplay::Choose(const std::vector<bool>& en) {
   std::vector<int> open;
   for (int i = 0; i < static_cast<int>(en.size()); ++i)
@@ -75,6 +77,10 @@ bool Autoplay::Act(const std::vector<Object*>& roots) {
         b->Press();
         return true;
       }
+  std::erase_if(panels_, [](const auto& p) { return !p.first; });
+  // A press may open or close panels; walk a copy.
+  for (const auto& [owner, press] : decltype(panels_)(panels_))
+    if (owner && press && press()) return true;
   if (tap_ && tapOwner_ && waiting_ && waiting_()) {
     auto tap = tap_;
     tap();

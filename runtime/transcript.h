@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class Autoplay {
   // Picks one of `count` buttons by the policy, among the enabled ones; -1 when none is.
   // Emits the "pick" event.
   int Choose(const std::vector<bool>& enabled);
+  // A panel of buttons says how the player presses through it: `press` presses one (by Choose)
+  // when the panel waits for a press, and says whether it did. Dropped once the owner is gone.
+  void AddPanel(ObjectRef owner, std::function<bool()> press);
 
   // One step of the player, in the input phase: true when it did something.
   bool Act(const std::vector<Object*>& roots);
@@ -57,6 +61,7 @@ class Autoplay {
   ObjectRef tapOwner_;
   std::function<bool()> waiting_;
   std::function<void()> tap_;
+  std::vector<std::pair<ObjectRef, std::function<bool()>>> panels_;
 };
 
 }  // namespace rt

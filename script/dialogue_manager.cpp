@@ -1,5 +1,9 @@
 #include "script/dialogue_manager.h"
 
+#include <vector>
+
+#include "choices/choice_manager.h"
+#include "choices/fake_choice_panel_controller.h"
 #include "runtime/guard.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
@@ -389,7 +393,10 @@ rt::Routine DialogueManager::C_FadeLoadingCover() {
   if (rt::Image* c = cover.get()) c->object().SetActive(false);
 }
 
-bool DialogueManager::ChoicePanelActive() { return false; }
+bool DialogueManager::ChoicePanelActive() {
+  const ChoiceManager* choices = ChoiceManager::FindInstance();
+  return choices && choices->IsOpen();
+}
 
 void DialogueManager::ClearSkipPressed() {
   if (SkipController* skip = SkipController::Find()) skip->b_pressed = false;
@@ -411,10 +418,7 @@ bool DialogueManager::OpenPartTimeJobPanel() {
   return false;
 }
 
-bool DialogueManager::OpenChoicePanel(const std::string& file) {
-  rt::Debug("선택지 패널이 아직 없어 다음 줄로 넘어갑니다: " + file);
-  return false;
-}
+bool DialogueManager::OpenChoicePanel(const std::string& file) { return ChoiceManager::GetInstance().OpenChoicePanel(file); }
 
 bool DialogueManager::OpenWednesdayCellphone() {
   rt::Debug("수요일 게시판이 아직 없어 다음 줄로 넘어갑니다");
@@ -434,7 +438,11 @@ bool DialogueManager::PlayEndingCredit() {
 void DialogueManager::GameOverClearData() { DataManager::GetInstance().GameOverClearData(); }
 
 rt::Routine DialogueManager::C_OpenFakeChoicePanel(bool& opened) {
-  opened = false;
-  rt::Debug("수능 선택지 패널(FakeChoicePanelController)이 아직 없어 다음 줄로 넘어갑니다");
-  co_return;
+  FakeChoicePanelController* fake = FakeChoicePanelController::Find();
+  opened = fake && fake->fakeChoicePanel;
+  if (!opened) {
+    rt::Debug("수능 선택지 패널(FakeChoicePanelController)이 장면에 없어 다음 줄로 넘어갑니다");
+    co_return;
+  }
+  co_await rt::StartRoutine(*fake, fake->C_Open());
 }

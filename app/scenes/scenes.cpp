@@ -18,6 +18,7 @@ void BuildGame(rt::Scene& s) {
   BuildDialogueUi(canvas);
   BuildStageOverlays(canvas);
   BuildStatusDisplay(canvas);
+  BuildChoicePanels(canvas);
   BuildDayUi(canvas);
   BuildSettingsPanel(canvas);
   BuildGameShellButtons(canvas);
