@@ -460,7 +460,9 @@ TEST_F(DemoYear, TheDemoPlaysDayByDayThroughTheYearToAnEnding) {
   EXPECT_EQ(std::adjacent_find(days.begin(), days.end()), days.end());
   EXPECT_GE(days.back(), 257) << "the run reaches the exam";
   const std::string last = scenarios.back();
-  const bool ending = last.rfind("ETC_END", 0) == 0 || last.find("_ep16_") != std::string::npos;
+  // A true ending plays its epilogue after the credits.
+  const bool ending = last.rfind("ETC_END", 0) == 0 || last.find("_ep16_") != std::string::npos ||
+                      last == "JY_True" || last == "HN_True" || last == "RL_True";
   EXPECT_TRUE(ending) << last;
 }
 
