@@ -79,6 +79,8 @@ class DialogueManager : public rt::Behaviour {
   void Test();
 
  private:
+  // The messenger hands a finished conversation to the choice panel through OpenChoicePanel.
+  friend class DialogueCellphoneManager;
   enum class Flow { None, Scenario, Gatcha, PartTime, Choice, Wednesday, Cellphone, Ending, GameOver, GameOverNow, Fun, Study, FakeChoice };
   static Flow FlowOf(const std::string& word);
   static int NameTagOf(const std::string& name);

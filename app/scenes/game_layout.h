@@ -15,6 +15,8 @@ void BuildDialogueUi(rt::Object& canvas);
 void BuildStageOverlays(rt::Object& canvas);
 // Stamina and mental bars, the money counter, the notice boxes and the phone's trait list.
 void BuildStatusDisplay(rt::Object& canvas);
+// The messenger, the Wednesday message board, the phone hub and its button.
+void BuildPhoneUi(rt::Object& canvas);
 // The backlog panel, the skip cover, the next-day panel with its button and curtain.
 void BuildDayUi(rt::Object& canvas);
 // The settings panel with its backdrop.

@@ -46,6 +46,7 @@ void BuildGame(rt::Scene& s) {
   BuildDialogueUi(canvas);
   BuildStageOverlays(canvas);
   BuildStatusDisplay(canvas);
+  BuildPhoneUi(canvas);
   BuildDayUi(canvas);
   BuildSettingsPanel(canvas);
   BuildLoadingCover(canvas);
