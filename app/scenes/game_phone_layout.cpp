@@ -309,6 +309,18 @@ class TraitListView : public rt::Behaviour {
   }
 };
 
+// The chat app's button is greyed out until it can be pressed (before day 9).
+class AppButtonLook : public rt::Behaviour {
+ public:
+  rt::Ref<rt::Button> button;
+  void Update() override {
+    rt::Button* b = button.get();
+    if (!b) return;
+    const float a = b->interactable ? 1.0f : 0.35f;
+    if (auto* img = b->object().Get<rt::Image>()) img->color.a = a;
+  }
+};
+
 rt::Object& PhoneScreen(rt::Object& phone, const char* name, const char* title, CellphoneController& hub) {
   rt::Object& screen = Box(phone, name, {0, 10, 0}, {kContentWidth + 10, 880}, kScreen);
   rt::Object& bar = Box(screen, (std::string(name) + "Bar").c_str(), {0, 400, 0}, {kContentWidth + 10, 80}, kHeader);
@@ -349,6 +361,7 @@ void BuildHub(rt::Object& canvas, PhonePictures& pictures) {
                       {"ScoreButton", "성적", -160, &hub.scoreButton, &CellphoneController::GoScore}};
   for (const App& a : apps)
     *a.ref = &CaptionButton(main, a.name, a.caption, {0, a.y, 0}, {420, 140}, kAccent, [&hub, go = a.go] { (hub.*go)(); }, 40);
+  main.Add<AppButtonLook>().button = hub.katokButton;
 
   rt::Object& ability = PhoneScreen(phone, "AbilityScreen", "특성", hub);
   if (traitList) {
@@ -402,7 +415,7 @@ void BuildHub(rt::Object& canvas, PhonePictures& pictures) {
 
   // The phone button sits under the side buttons, so hiding the interface hides it too.
   rt::Object* side = canvas.Find("SideUI");
-  hub.phoneButton = &CaptionButton(side ? *side : canvas, "CellphoneButton", "휴대폰", {side ? 0.0f : 868.0f, side ? -190.0f : 75.0f, 0},
+  hub.phoneButton = &CaptionButton(side ? *side : canvas, "CellphoneButton", "휴대폰", {side ? 0.0f : 868.0f, side ? -285.0f : -20.0f, 0},
                                    {160, 76}, {0.05f, 0.06f, 0.11f, 0.80f}, [&hub] { hub.OpenCellphone(); });
   Box(hub.phoneButton->object(), "Accent", {-77, 0, 0}, {6, 76}, kAccent);
   hub.autoplayVisit = &AutoplayButton(owner, "AutoplayVisit", "phone", [&hub] { rt::StartRoutine(hub, hub.C_Visit()); });
