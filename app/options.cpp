@@ -36,6 +36,8 @@ Headless player:
   --autoplay           tap whenever the story waits for a tap and press through panels
   --choose POLICY      how panels are pressed: first, random, or K (the K-th button, from 0)
   --skip               also press the skip button whenever it can be pressed
+  --visit-phone        also open the phone at the first tap wait of each day, show each
+                       screen its buttons reach and close it again
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
@@ -83,6 +85,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.autoplay = true;
     } else if (a == "--skip") {
       o.skip = true;
+    } else if (a == "--visit-phone") {
+      o.visitPhone = true;
     } else if (a == "--print-prefs") {
       o.printPrefs = true;
     } else if (a == "--offline") {

@@ -19,6 +19,7 @@ struct Options {
   bool autoplay = false;
   std::string choose = "first";
   bool skip = false;
+  bool visitPhone = false;
   long long maxFrames = 0;      // 0 = no limit
   double idleSeconds = 30;      // headless: end when nothing happens for this long
   long long crashAtFrame = 0;   // headless: kill the process at this frame (crash tests)

@@ -238,6 +238,9 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   if (o.autoplay) autoplay.roles.push_back("popup-cancel");
   if (o.autoplay) autoplay.roles.push_back("fake-choice");
   if (o.autoplay && o.skip) autoplay.roles.push_back("skip");
+  // The messenger and the Wednesday board are panels like the others; the phone visit is asked for.
+  if (o.autoplay && o.visitPhone) autoplay.roles.push_back("phone");
+  if (o.autoplay) autoplay.roles.insert(autoplay.roles.end(), {"messenger", "board"});
 
   scenes::RegisterScenes(engine);
   return true;

@@ -4,6 +4,8 @@
 
 #include "choices/choice_manager.h"
 #include "choices/fake_choice_panel_controller.h"
+#include "phone/dialogue_cellphone_manager.h"
+#include "phone/wednesday_manager.h"
 #include "runtime/guard.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
@@ -421,13 +423,22 @@ bool DialogueManager::OpenPartTimeJobPanel() {
 bool DialogueManager::OpenChoicePanel(const std::string& file) { return ChoiceManager::GetInstance().OpenChoicePanel(file); }
 
 bool DialogueManager::OpenWednesdayCellphone() {
-  rt::Debug("수요일 게시판이 아직 없어 다음 줄로 넘어갑니다");
-  return false;
+  WednesdayManager* board = WednesdayManager::FindInstance();
+  if (!board || !board->wednesDayCellphone) {
+    rt::Debug("수요일 게시판이 없어 다음 줄로 넘어갑니다");
+    return false;
+  }
+  rt::StartRoutine(*board, board->C_OpenWednesdayCellphone());
+  return true;
 }
 
 bool DialogueManager::OpenDialogueCellphone(const std::string& file) {
-  rt::Debug("문자 대화 화면이 아직 없어 다음 줄로 넘어갑니다: " + file);
-  return false;
+  DialogueCellphoneManager* messenger = DialogueCellphoneManager::FindInstance();
+  if (!messenger) {
+    rt::Debug("문자 대화 화면이 없어 다음 줄로 넘어갑니다: " + file);
+    return false;
+  }
+  return messenger->OpenDialogueCellphone(file);
 }
 
 bool DialogueManager::PlayEndingCredit() {

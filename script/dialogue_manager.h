@@ -86,6 +86,8 @@ class DialogueManager : public rt::Behaviour {
   // The flow words of the command table hand the story over through the hand-offs below.
   friend struct command::FlowWords;
 
+  // The messenger hands a finished conversation to the choice panel through OpenChoicePanel.
+  friend class DialogueCellphoneManager;
   static int NameTagOf(const std::string& name);
 
   // The stored settings; a new player's while the scene has no data manager.

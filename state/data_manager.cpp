@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "phone/wednesday_manager.h"
 #include "runtime/components.h"
 #include "runtime/transcript.h"
 #include "script/setting_panel_manager.h"
@@ -211,6 +212,7 @@ void DataManager::GameOverClearData() {
   for (const char* code : {"jy", "rl", "hn"})
     for (int i = 1; i <= 10; ++i) prefs.DeleteKey(std::string(code) + "_" + std::to_string(i));
   myEvent.jyIndex = myEvent.hnIndex = myEvent.rlIndex = 0;
+  if (auto* board = WednesdayManager::FindInstance()) board->DeleteAllWednesdayIndex();
 
   playerAbility.clear();
   playerData = PlayerData{};

@@ -2,6 +2,7 @@
 // day behind the curtain.
 #include <string>
 
+#include "phone/dialogue_cellphone_manager.h"
 #include "runtime/guard.h"
 #include "runtime/log.h"
 #include "runtime/transcript.h"
@@ -157,4 +158,6 @@ void Eventcontroller::StopTheDay() {
 // The rewarded ads (reloaded for the new day) and the messenger screen (emptied) arrive with
 // their own managers; the day change goes on without them until then.
 void Eventcontroller::ReloadRewardedAds() {}
-void Eventcontroller::ClearMessengerScreen() {}
+void Eventcontroller::ClearMessengerScreen() {
+  if (auto* messenger = DialogueCellphoneManager::FindInstance()) messenger->DeleteAllDialogueCellphoneScreen();
+}

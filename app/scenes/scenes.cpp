@@ -19,6 +19,7 @@ void BuildGame(rt::Scene& s) {
   BuildStageOverlays(canvas);
   BuildStatusDisplay(canvas);
   BuildChoicePanels(canvas);
+  BuildPhoneUi(canvas);
   BuildDayUi(canvas);
   BuildSettingsPanel(canvas);
   BuildGameShellButtons(canvas);

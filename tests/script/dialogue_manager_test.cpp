@@ -144,8 +144,8 @@ TEST_F(Interpreter, TheNameBoxFollowsTheSpeaker) {
 }
 
 TEST_F(Interpreter, AFlowCommandLineNeverShowsItsTextAndAMissingPanelLetsTheStoryGoOn) {
-  const char* commands[] = {"가챠출력(GC_pool)",   "알바선택지출력()",   "선택지출력(CH_1)",     "수요일이벤트출력()",
-                            "문자출력(MSG_jy_1)"};
+  // The Wednesday board is always in the scene; its own tests cover it.
+  const char* commands[] = {"가챠출력(GC_pool)", "알바선택지출력()", "선택지출력(CH_1)", "문자출력(MSG_jy_1)"};
   WriteScenario("t_host", {Line("", "시작")});
   Play("t_host");
   int n = 0;

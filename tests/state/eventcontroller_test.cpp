@@ -435,7 +435,7 @@ class DemoYear : public testing_support::GameTest {
 TEST_F(DemoYear, TheDemoPlaysDayByDayThroughTheYearToAnEnding) {
   auto& autoplay = rt::Autoplay::Instance();
   autoplay.enabled = true;
-  autoplay.roles = {"next-day"};
+  autoplay.roles = {"next-day", "messenger", "board"};
   engine->inputHook = [&] { autoplay.Act(engine->roots()); };
   LoadScene(rt::kSceneGame);
   bool titled = false;
