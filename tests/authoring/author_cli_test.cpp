@@ -85,7 +85,9 @@ TEST_F(AuthorCliTest, MistakesOnTheCommandLineAreRefusedWithStatusTwo) {
     EXPECT_EQ(r.status, 2) << c[0] << (c.size() > 1 ? " " + c[1] : "");
     EXPECT_FALSE(r.err.empty());
   }
+  // A right command line on a folder that is not a project is a refusal, not a mistake.
   EXPECT_EQ(Author({"csv", "story", "--result", "x", "--project", (project / "none").string()}).status, 1);
+  EXPECT_EQ(Author({"csv2", "--all", "--project", project.string()}).status, 1);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // author csv2 NAME | --all: the command-less converter on one spreadsheet or the whole folder.
+#include <cstdio>
+
 #include "script/authoring/csv_parser2.h"
 #include "tools/author/command_line.h"
 #include "tools/author/commands.h"
@@ -17,6 +19,11 @@ int RunCsv2(const std::vector<std::string>& args) {
   CsvParser2 parser;
   parser.projectDir = *project;
   if (!all) return ReportOutcome(parser.ParsingCsv(line.words()[0]));
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*project / authoring::kDataFolder / "Csv", ec)) {
+    std::fprintf(stderr, "author csv2: no spreadsheet folder Assets/Csv in %s\n", project->string().c_str());
+    return kRefused;
+  }
   // Every file is tried; one that is refused does not stop the others.
   int status = kDone;
   for (const authoring::Outcome& o : parser.ParsingAll())
