@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,19 +13,14 @@
 #include "runtime/json_record.h"
 #include "runtime/log.h"
 #include "script/script_records.h"
+#include "tests/support/game_test.h"
 
 namespace authoring_test {
-
-inline std::filesystem::path MakeTempDir(const std::string& tag) {
-  std::string templ = (std::filesystem::temp_directory_path() / ("author-" + tag + "-XXXXXX")).string();
-  char* made = mkdtemp(templ.data());
-  return made ? std::filesystem::path(made) : std::filesystem::path();
-}
 
 class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    project = MakeTempDir("project");
+    project = testing_support::MakeTempDir("author-project");
     ASSERT_FALSE(project.empty());
     rt::Log::Instance().ClearSinks();
     log = std::make_shared<rt::CaptureSink>();
