@@ -1,0 +1,158 @@
+#include "script/authoring/simulation_run.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "state/day_manager.h"
+#include "state/player_data_controller.h"
+
+namespace {
+
+// The lines the game writes on every ordinary day: the day's pick, a script's end, the
+// scheduler's own diagnostics, a new run's set-up, a trait lost, a tap in auto mode. Anything
+// else in the debug log is a fallback the game took or a fault it met.
+constexpr std::string_view kRoutinePrefixes[] = {
+    "새 날의 시나리오: ", "시나리오가 끝났습니다: ", "오잉 여기서 막히나", "일회성 이벤트 ",
+    "새로 시작하는 건데?", "오토모드에서 클릭을 함",
+};
+constexpr std::string_view kRoutineSuffixes[] = {" 특성을 잃었다."};
+
+constexpr std::pair<std::string_view, std::string_view> kHeroineCodes[] = {
+    {"JY_ep", "지유"}, {"HN_ep", "한나"}, {"RL_ep", "루리"}};
+
+// The episode number of a heroine's scenario ("JY_ep12_1" is 지유's 12), or 0.
+int EpisodeOf(std::string_view name, std::string_view code) {
+  if (name.substr(0, code.size()) != code) return 0;
+  name.remove_prefix(code.size());
+  int n = 0;
+  const auto r = std::from_chars(name.data(), name.data() + name.size(), n);
+  return r.ec == std::errc() ? n : 0;
+}
+
+// Every transcript line starts with its event: {"event":"NAME", ...
+std::string_view EventOf(std::string_view line) {
+  constexpr std::string_view kHead = "{\"event\":\"";
+  if (line.substr(0, kHead.size()) != kHead) return {};
+  line.remove_prefix(kHead.size());
+  const auto end = line.find('"');
+  return end == std::string_view::npos ? std::string_view() : line.substr(0, end);
+}
+
+bool Wanted(std::string_view event) {
+  return event == "scenario" || event == "day" || event == "stat" || event == "trait" || event == "log" ||
+         event == "end";
+}
+
+int MonthOf(int day) {
+  int month = 0, dayOfMonth = 0;
+  DayManager::MonthAndDay(day, month, dayOfMonth);
+  return month;
+}
+
+}  // namespace
+
+void RunSummary::AddProblem(const std::string& what) {
+  if (std::find(problems.begin(), problems.end(), what) == problems.end()) problems.push_back(what);
+}
+
+TranscriptReader::TranscriptReader(std::uint64_t seed, const std::set<std::string>& endings) : endings_(endings) {
+  run_.seed = seed;
+  for (const auto& [code, heroine] : kHeroineCodes) run_.furthestEpisode[std::string(heroine)] = 0;
+  // A fresh data folder starts a new run on the calendar's first day, with the record's stats.
+  EnterDay(DayManager().day);
+}
+
+const std::vector<std::string>& TranscriptReader::StatKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    PlayerData d;
+    const rt::Json j = d;
+    for (const auto& [key, value] : j.items())
+      if (PlayerDataController::FindStat(d, key)) out.push_back(key);
+    return out;
+  }();
+  return keys;
+}
+
+bool TranscriptReader::IsRoutineLogLine(std::string_view text) {
+  for (std::string_view p : kRoutinePrefixes)
+    if (text.substr(0, p.size()) == p) return true;
+  for (std::string_view s : kRoutineSuffixes)
+    if (text.size() >= s.size() && text.substr(text.size() - s.size()) == s) return true;
+  return false;
+}
+
+void TranscriptReader::EnterDay(int day) {
+  run_.lastDay = day;
+  const int month = MonthOf(day);
+  if (!run_.monthStart.count(month)) run_.monthStart[month] = stats_;
+}
+
+void TranscriptReader::Feed(std::string_view chunk) {
+  while (!chunk.empty()) {
+    const auto nl = chunk.find('\n');
+    if (nl == std::string_view::npos) {
+      pending_.append(chunk);
+      return;
+    }
+    if (pending_.empty()) {
+      Line(chunk.substr(0, nl));
+    } else {
+      pending_.append(chunk.substr(0, nl));
+      Line(pending_);
+      pending_.clear();
+    }
+    chunk.remove_prefix(nl + 1);
+  }
+}
+
+void TranscriptReader::Line(std::string_view line) {
+  const std::string_view event = EventOf(line);
+  // Most of a transcript is lines and commands; only the events the report needs are parsed.
+  if (!Wanted(event)) return;
+  const rt::Json j = rt::Json::parse(line, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return;
+  OnEvent(event, j);
+}
+
+void TranscriptReader::OnEvent(std::string_view event, const rt::Json& j) {
+  if (event == "scenario") {
+    const std::string name = j.value("name", "");
+    if (name.empty()) return;
+    run_.firstDay.emplace(name, run_.lastDay);
+    if (run_.ending.empty() && endings_.count(name)) run_.ending = name;
+    for (const auto& [code, heroine] : kHeroineCodes) {
+      int& furthest = run_.furthestEpisode[std::string(heroine)];
+      furthest = std::max(furthest, EpisodeOf(name, code));
+    }
+  } else if (event == "day") {
+    const auto day = j.find("day");
+    if (day != j.end() && day->is_number_integer()) EnterDay(day->get<int>());
+  } else if (event == "stat") {
+    const auto value = j.find("value");
+    if (int* field = PlayerDataController::FindStat(stats_, j.value("name", "")); field && value != j.end() &&
+                                                                                  value->is_number_integer())
+      *field = value->get<int>();
+  } else if (event == "trait") {
+    if (j.value("gained", false)) ++run_.traitsGained[j.value("name", "")];
+  } else if (event == "log") {
+    const std::string text = j.value("text", "");
+    if (!IsRoutineLogLine(text)) run_.AddProblem(text);
+  } else if (event == "end") {
+    run_.endWhy = j.value("why", "");
+    run_.frames = j.value("frames", 0LL);
+  }
+}
+
+RunSummary TranscriptReader::Finish(int exitStatus) {
+  if (!pending_.empty()) {
+    Line(pending_);
+    pending_.clear();
+  }
+  if (exitStatus != 0)
+    run_.AddProblem(exitStatus < 0 ? "game이 신호 " + std::to_string(-exitStatus) + "(으)로 죽었습니다"
+                                   : "game이 상태 " + std::to_string(exitStatus) + "(으)로 끝났습니다");
+  if (run_.endWhy == "max-frames") run_.AddProblem("프레임 한도에 닿아 멈췄습니다: 이야기가 끝나지 않습니다");
+  if (run_.ending.empty()) run_.AddProblem("엔딩 없이 끝났습니다");
+  return std::move(run_);
+}

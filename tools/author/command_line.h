@@ -1,0 +1,58 @@
+// The command line of one subcommand: its words, and the options it knows with or without a
+// value. What a subcommand is not told about is a mistake the writer hears of.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "script/authoring/authoring_files.h"
+
+namespace author {
+
+// Exit statuses: 0 done, 1 the tool refused or failed (the reason is on stderr), 2 the command
+// line was wrong or the subcommand is not there yet.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kUsage = 2;
+
+class CommandLine {
+ public:
+  // `flags` take no value, `valued` take the next word.
+  CommandLine(std::set<std::string> flags, std::set<std::string> valued) : flags_(std::move(flags)), valued_(std::move(valued)) {}
+
+  // False (with the reason in `error`) on an unknown option or a missing value.
+  bool Parse(const std::vector<std::string>& args, std::string& error);
+
+  const std::vector<std::string>& words() const { return words_; }
+  bool Has(const std::string& option) const { return given_.count(option) > 0; }
+  std::string Get(const std::string& option, const std::string& otherwise = "") const;
+
+  // A whole decimal number in [lo, hi] from the option, or `otherwise` when it is not given;
+  // nothing (and `error`) when it is given and is not such a number.
+  std::optional<long long> Number(const std::string& option, long long otherwise, long long lo, long long hi,
+                                  std::string& error) const;
+
+ private:
+  std::set<std::string> flags_, valued_;
+  std::map<std::string, std::string> given_;
+  std::vector<std::string> words_;
+};
+
+// A whole decimal number in [lo, hi], or nothing.
+std::optional<long long> ParseNumber(const std::string& s, long long lo, long long hi);
+
+// Prints "author NAME: MESSAGE" and the subcommand's usage on stderr; returns kUsage.
+int UsageError(const std::string& name, const std::string& message);
+
+// The --project folder (default: the current one); nothing, with the reason on stderr, when it is
+// not a folder.
+std::optional<std::filesystem::path> ProjectFolder(const CommandLine& line, const std::string& name);
+
+// Prints what a tool wrote, or why it wrote nothing, and returns the exit status.
+int ReportOutcome(const authoring::Outcome& outcome);
+
+}  // namespace author
