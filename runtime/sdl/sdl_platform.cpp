@@ -67,6 +67,8 @@ struct ReleaseQueue {
 struct SdlPlatform::Impl {
   bool video = false;
   bool image = false;
+  // SDL_image is not safe from two threads at once: every call into it holds this.
+  std::mutex imageMu;
   TtfFonts fonts{GAME_FONT, GAME_FONT_BOLD};
   std::shared_ptr<Mixer> mixer = std::make_shared<Mixer>();
   std::shared_ptr<ReleaseQueue> released = std::make_shared<ReleaseQueue>();
@@ -148,8 +150,12 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
   impl_ = std::make_unique<Impl>();
-  // Loaders decode on worker threads; SDL_image's first use sets itself up, so do it here.
-  impl_->image = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != 0;
+  // Loaders decode on worker threads; SDL_image's first use of a format sets it up, so every
+  // format we load is set up here, on the game thread, before any loader runs.
+  constexpr int kFormats = IMG_INIT_PNG | IMG_INIT_JPG;
+  const int started = IMG_Init(kFormats);
+  impl_->image = (started & kFormats) != 0;
+  if ((started & kFormats) != kFormats) Debug(std::string("그림 형식 일부를 읽을 수 없음 (PNG, JPEG): ") + IMG_GetError());
   std::weak_ptr<ReleaseQueue> q = impl_->released;
   PictureData::OnRelease() = [q](std::uint64_t id) {
     if (auto queue = q.lock()) {
@@ -342,8 +348,11 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
+  std::unique_lock lock(impl_->imageMu);
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + IMG_GetError() + ")");
+  const std::string error = ok ? "" : IMG_GetError();
+  lock.unlock();
+  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + error + ")");
   SDL_FreeSurface(s);
   return ok;
 }
@@ -393,10 +402,14 @@ std::unique_ptr<AudioChannel> SdlPlatform::CreateAudioChannel() {
 std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
 
 bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    error = IMG_GetError();
-    return false;
+  SDL_Surface* s = nullptr;
+  {
+    std::lock_guard lock(impl_->imageMu);
+    s = IMG_Load(path.c_str());
+    if (!s) {
+      error = IMG_GetError();
+      return false;
+    }
   }
   auto px = AdoptSurface(s);
   if (!px) {
