@@ -73,17 +73,19 @@ void Mixer::Release(int channel) {
   used_[static_cast<std::size_t>(channel)] = false;
 }
 
-bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {
-  if (!open_) {
-    // Silent, but the clip still has its length, which the story waits on.
-    const double d = ProbeMediaDuration(path);
-    if (d < 0) {
-      error = "not an audio clip";
-      return false;
-    }
-    out.length = d;
-    return true;
+bool Mixer::DecodeSilently(const std::string& path, AudioClipData& out, std::string& error) {
+  // Silent, but the clip still has its length, which the story waits on.
+  const double d = ProbeMediaDuration(path);
+  if (d < 0) {
+    error = "not an audio clip";
+    return false;
   }
+  out.length = d;
+  return true;
+}
+
+bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {
+  if (!open_) return DecodeSilently(path, out, error);
   // SDL_mixer's loaders share state; whoever calls, one clip is decoded at a time.
   std::lock_guard lock(loadMu_);
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");

@@ -31,6 +31,8 @@ class Mixer {
   void Release(int channel);
   // Decodes a whole clip (WAV, OGG, MP3...) into the device's format; any thread, one at a time.
   bool Decode(const std::string& path, AudioClipData& out, std::string& error) const;
+  // Only the clip's length, for a mixer without a device; any thread.
+  static bool DecodeSilently(const std::string& path, AudioClipData& out, std::string& error);
 
  private:
   bool open_ = false;
