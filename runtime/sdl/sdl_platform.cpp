@@ -81,9 +81,8 @@ struct SdlPlatform::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<CanvasRenderer> canvas;
   WindowOptions options;
-  // The last frame's list; its pointers hold until the next frame's deferred destruction.
+  // The last frame's list, drawn again for screenshots; it holds what it draws.
   DrawList last;
-  double dt = 1 / kFrameRate;
   std::uint64_t frames = 0;
   Uint64 lastFrameTime = 0;
   Uint64 nextPresent = 0;
@@ -133,7 +132,7 @@ struct SdlPlatform::Impl {
     }
     bool ok = SDL_SetRenderTarget(renderer, target) == 0;
     if (ok) {
-      canvas->Draw(last, View::Fit(w, h), 0);
+      canvas->Draw(last, View::Fit(w, h));
       out.width = w;
       out.height = h;
       out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
@@ -347,17 +346,18 @@ double SdlPlatform::FrameSeconds() {
   return std::min(s, kLongestFrame);
 }
 
-void SdlPlatform::Tick(double dt) {
-  impl_->dt = dt;
+void SdlPlatform::Tick(double) {
   impl_->Drain();
 }
 
 void SdlPlatform::Render(const DrawList& list) {
   auto& im = *impl_;
-  im.Drain();
+  // The list before this one held its pictures; replaced first, so a picture nobody holds now
+  // frees its texture on this frame.
   im.last = list;
+  im.Drain();
   if (!im.renderer) return;
-  im.canvas->Draw(list, im.OutputView(), im.dt);
+  im.canvas->Draw(list, im.OutputView());
   SDL_RenderPresent(im.renderer);
   ++im.frames;
   if (im.options.paceFrames) im.Pace();
