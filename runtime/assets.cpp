@@ -1,5 +1,6 @@
 #include "runtime/assets.h"
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -43,6 +44,60 @@ bool ReadWholeFile(const fs::path& p, std::string& out) {
   return !in.bad();
 }
 
+using Kind = detail::AssetState::Kind;
+
+// What a loader thread is given and what it gives back: copies, so the thread shares nothing
+// with the game thread's load states.
+struct Job {
+  std::uint64_t id = 0;
+  Kind kind = Kind::Text;
+  std::string address;
+  fs::path path;
+  Platform* platform = nullptr;
+};
+
+struct Result {
+  bool ok = false;
+  std::string error;
+  TextAsset text;
+  Picture picture;
+  AudioClip audio;
+};
+
+Result Run(const Job& j) {
+  Result r;
+  switch (j.kind) {
+    case Kind::Text: {
+      std::string raw;
+      if (!ReadWholeFile(j.path, raw)) {
+        r.error = "cannot read";
+        return r;
+      }
+      r.text = std::make_shared<TextAssetData>(TextAssetData{j.address, std::string(StripBom(raw))});
+      r.ok = true;
+      return r;
+    }
+    case Kind::Picture: {
+      auto pic = std::make_shared<PictureData>();
+      pic->address = j.address;
+      if (!j.platform || !j.platform->DecodePicture(j.path.string(), *pic, r.error)) return r;
+      r.picture = std::move(pic);
+      r.ok = true;
+      return r;
+    }
+    case Kind::Audio: {
+      auto clip = std::make_shared<AudioClipData>();
+      clip->address = j.address;
+      if (!j.platform || !j.platform->DecodeAudio(j.path.string(), *clip, r.error)) return r;
+      r.audio = std::move(clip);
+      r.ok = true;
+      return r;
+    }
+    case Kind::Label: return r;  // assembled on the game thread from its pictures' loads
+  }
+  return r;
+}
+
 }  // namespace
 
 struct Assets::Impl {
@@ -51,66 +106,45 @@ struct Assets::Impl {
   std::map<std::string, std::weak_ptr<PictureData>> pictureCache;
   std::map<std::string, std::weak_ptr<AudioClipData>> audioCache;
 
-  // Worker side, used when the backend decodes off the game thread.
-  std::mutex mu;
-  std::condition_variable cv;
-  std::deque<std::shared_ptr<detail::AssetState>> jobs;
-  std::map<detail::AssetState*, bool> finished;
-  std::vector<std::thread> workers;
+  // One loader thread per kind of payload: the picture library and the sound library are each
+  // called from one thread at a time (neither is safe from two), and a picture never waits
+  // behind a sound or a scenario behind either.
+  struct Lane {
+    std::deque<Job> jobs;
+    std::condition_variable cv;
+    std::thread thread;
+  };
+  std::mutex mu;  // the lanes' queues, `finished` and `quit`
+  std::array<Lane, 3> lanes;
+  std::map<std::uint64_t, Result> finished;
   bool quit = false;
+  std::uint64_t nextJob = 1;  // game thread only
 
-  void Work(detail::AssetState& s) {
-    using K = detail::AssetState::Kind;
-    switch (s.kind) {
-      case K::Text: {
-        std::string raw;
-        if (!ReadWholeFile(s.path, raw)) {
-          s.error = "cannot read";
-          return;
-        }
-        s.text = std::make_shared<TextAssetData>(TextAssetData{s.address, std::string(StripBom(raw))});
-        s.ok = true;
-        return;
-      }
-      case K::Picture: {
-        auto pic = std::make_shared<PictureData>();
-        pic->address = s.address;
-        if (!platform || !platform->DecodePicture(s.path.string(), *pic, s.error)) return;
-        s.picture = std::move(pic);
-        s.ok = true;
-        return;
-      }
-      case K::Audio: {
-        auto clip = std::make_shared<AudioClipData>();
-        clip->address = s.address;
-        if (!platform || !platform->DecodeAudio(s.path.string(), *clip, s.error)) return;
-        s.audio = std::move(clip);
-        s.ok = true;
-        return;
-      }
-      case K::Label:
-        return;  // assembled on the game thread from the per-picture loads
+  bool workers() const { return platform && platform->decodesOnWorkerThreads(); }
+
+  void Enqueue(Job job) {
+    Lane& lane = lanes[job.kind == Kind::Text ? 0 : job.kind == Kind::Picture ? 1 : 2];
+    {
+      std::lock_guard lock(mu);
+      lane.jobs.push_back(std::move(job));
+      if (!lane.thread.joinable()) lane.thread = std::thread([this, &lane] { Serve(lane); });
     }
+    lane.cv.notify_one();
   }
 
-  void StartWorkers() {
-    if (!workers.empty()) return;
-    for (int i = 0; i < 2; ++i) {
-      workers.emplace_back([this] {
-        for (;;) {
-          std::shared_ptr<detail::AssetState> job;
-          {
-            std::unique_lock lock(mu);
-            cv.wait(lock, [&] { return quit || !jobs.empty(); });
-            if (quit) return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-          }
-          Work(*job);
-          std::lock_guard lock(mu);
-          finished[job.get()] = true;
-        }
-      });
+  void Serve(Lane& lane) {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mu);
+        lane.cv.wait(lock, [&] { return quit || !lane.jobs.empty(); });
+        if (quit) return;
+        job = std::move(lane.jobs.front());
+        lane.jobs.pop_front();
+      }
+      Result r = Run(job);
+      std::lock_guard lock(mu);
+      finished.emplace(job.id, std::move(r));
     }
   }
 
@@ -119,8 +153,9 @@ struct Assets::Impl {
       std::lock_guard lock(mu);
       quit = true;
     }
-    cv.notify_all();
-    for (auto& t : workers) t.join();
+    for (auto& lane : lanes) lane.cv.notify_all();
+    for (auto& lane : lanes)
+      if (lane.thread.joinable()) lane.thread.join();
   }
 };
 
@@ -208,15 +243,84 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
         return s;
       }
   }
-  if (kind != K::Label && impl_->platform && impl_->platform->decodesOnWorkerThreads()) {
-    impl_->StartWorkers();
-    {
-      std::lock_guard lock(impl_->mu);
-      impl_->jobs.push_back(s);
-    }
-    impl_->cv.notify_one();
-  }
+  if (kind != K::Label && impl_->workers()) Decode(*s);
   return s;
+}
+
+void Assets::Decode(detail::AssetState& s) {
+  auto& im = *impl_;
+  if (!im.workers()) return;  // decoded in Update, on the game thread
+  s.job = im.nextJob++;
+  im.Enqueue(Job{s.job, s.kind, s.address, s.path, im.platform});
+}
+
+bool Assets::Collect(detail::AssetState& s) {
+  auto& im = *impl_;
+  Result r;
+  if (s.job == 0) {
+    r = Run(Job{0, s.kind, s.address, s.path, im.platform});
+  } else {
+    std::lock_guard lock(im.mu);
+    auto it = im.finished.find(s.job);
+    if (it == im.finished.end()) return false;
+    r = std::move(it->second);
+    im.finished.erase(it);
+  }
+  s.job = 0;
+  s.ok = r.ok;
+  s.error = std::move(r.error);
+  s.text = std::move(r.text);
+  s.picture = std::move(r.picture);
+  s.audio = std::move(r.audio);
+  return true;
+}
+
+bool Assets::CompleteLabel(detail::AssetState& s) {
+  auto& im = *impl_;
+  if (!s.expanded) {
+    s.expanded = true;
+    for (auto& a : s.addresses) {
+      auto part = std::make_shared<detail::AssetState>();
+      part->kind = detail::AssetState::Kind::Picture;
+      part->address = a;
+      fs::path p;
+      std::error_code ec;
+      if (!Resolve(a, p) || !fs::is_regular_file(p, ec)) {
+        part->error = "missing";
+        part->done = true;
+      } else if (auto it = im.pictureCache.find(a); it != im.pictureCache.end() && !it->second.expired()) {
+        part->picture = it->second.lock();
+        part->ok = part->done = true;
+      } else {
+        part->path = p;
+        Decode(*part);
+      }
+      s.parts.push_back(std::move(part));
+    }
+  }
+  for (auto& part : s.parts) {
+    if (part->done) continue;
+    if (!Collect(*part)) return false;
+    part->done = true;
+  }
+  // Logged and shared in the label's order once every picture is in.
+  for (auto& part : s.parts) {
+    if (part->error == "missing") {
+      Debug("asset not found under label " + s.address + ": " + part->address);
+      continue;
+    }
+    if (!part->ok) {
+      Debug("picture cannot be decoded: " + part->address + " (" + part->error + ")");
+      continue;
+    }
+    auto& slot = im.pictureCache[part->address];
+    if (auto existing = slot.lock()) part->picture = existing;
+    else slot = part->picture;
+    s.pictures.push_back(part->picture);
+  }
+  s.parts.clear();
+  s.ok = true;
+  return true;
 }
 
 AssetHandle<TextAsset> Assets::LoadText(const std::string& address) {
@@ -253,48 +357,15 @@ AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string&
 
 void Assets::Update() {
   auto& im = *impl_;
-  const bool workers = im.platform && im.platform->decodesOnWorkerThreads();
   std::vector<std::shared_ptr<detail::AssetState>> still;
   // Taken out first: a label load adds picture loads while it completes.
   auto pending = std::move(im.pending);
   im.pending.clear();
   using K = detail::AssetState::Kind;
   for (auto& s : pending) {
-    if (!s->path.empty() && !s->ok) {
-      if (s->kind == K::Label) {
-        for (auto& a : s->addresses) {
-          fs::path p;
-          std::error_code ec;
-          if (!Resolve(a, p) || !fs::is_regular_file(p, ec)) {
-            Debug("asset not found under label " + s->address + ": " + a);
-            continue;
-          }
-          Picture pic;
-          if (auto it = im.pictureCache.find(a); it != im.pictureCache.end()) pic = it->second.lock();
-          if (!pic) {
-            pic = std::make_shared<PictureData>();
-            pic->address = a;
-            std::string err;
-            if (!im.platform || !im.platform->DecodePicture(p.string(), *pic, err)) {
-              Debug("picture cannot be decoded: " + a + " (" + err + ")");
-              continue;
-            }
-            im.pictureCache[a] = pic;
-          }
-          s->pictures.push_back(pic);
-        }
-        s->ok = true;
-      } else if (workers) {
-        std::lock_guard lock(im.mu);
-        auto it = im.finished.find(s.get());
-        if (it == im.finished.end()) {
-          still.push_back(s);
-          continue;
-        }
-        im.finished.erase(it);
-      } else {
-        im.Work(*s);
-      }
+    if (!s->path.empty() && !s->ok && !(s->kind == K::Label ? CompleteLabel(*s) : Collect(*s))) {
+      still.push_back(s);
+      continue;
     }
     s->done = true;
     if (!s->ok) {

@@ -5,6 +5,7 @@
 // it; owners release their handles when they replace or remove what they show.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ namespace rt {
 class Platform;
 
 namespace detail {
+// Game thread only: a loader thread never touches it; it works on a copy of what to load and
+// hands its result back under the loader's lock.
 struct AssetState {
   enum class Kind { Text, Picture, Audio, Label } kind;
   std::string address;
@@ -30,6 +33,10 @@ struct AssetState {
   std::vector<Picture> pictures;
   std::vector<std::string> addresses;  // of a label
   std::filesystem::path path;
+  std::uint64_t job = 0;  // the loader's ticket while a decode is in flight
+  // A label's pictures, one load per listed address, asked for when the label is first seen.
+  std::vector<std::shared_ptr<AssetState>> parts;
+  bool expanded = false;
 };
 }  // namespace detail
 
@@ -86,6 +93,11 @@ class Assets {
  private:
   struct Impl;
   std::shared_ptr<detail::AssetState> Begin(detail::AssetState::Kind kind, const std::string& address);
+  // Starts the decode of a picture, clip or text, on its loader thread or (headless) now.
+  void Decode(detail::AssetState& s);
+  // Takes a finished decode's result; false while it is still in flight.
+  bool Collect(detail::AssetState& s);
+  bool CompleteLabel(detail::AssetState& s);
   std::filesystem::path root_;
   std::unique_ptr<Impl> impl_;
 };

@@ -21,11 +21,12 @@ std::uint64_t PictureData::NextId() {
   return next++;
 }
 
-const TextLayout& Text::Layout() const {
+std::shared_ptr<const TextLayout> Text::SharedLayout() const {
   const float width = wrap ? object().size.x : 0;
-  if (cacheText_ != text || cacheWidth_ != width || cacheSize_ != fontSize || cacheBold_ != bold ||
+  if (!cache_ || cacheText_ != text || cacheWidth_ != width || cacheSize_ != fontSize || cacheBold_ != bold ||
       cacheWrap_ != wrap || cacheSpacing_ != lineSpacing) {
-    cache_ = LayoutText(ParseRichText(text, fontSize), width, CurrentFontMetrics(), bold, lineSpacing);
+    cache_ = std::make_shared<const TextLayout>(
+        LayoutText(ParseRichText(text, fontSize), width, CurrentFontMetrics(), bold, lineSpacing));
     cacheText_ = text;
     cacheWidth_ = width;
     cacheSize_ = fontSize;

@@ -1,6 +1,7 @@
 // The components of scene objects that game code and layouts use.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "runtime/math.h"
 #include "runtime/object.h"
 #include "runtime/rich_text.h"
+#include "runtime/weather_particles.h"
 
 namespace rt {
 
@@ -44,10 +46,12 @@ class Text : public CopyableComponent<Text> {
   float PreferredWidth() const;
   float PreferredHeight() const;
   // The laid-out rows at the object's current width, cached until text, size or width change.
-  const TextLayout& Layout() const;
+  const TextLayout& Layout() const { return *SharedLayout(); }
+  // The same rows, shared: a change lays out anew and leaves these to whoever still holds them.
+  std::shared_ptr<const TextLayout> SharedLayout() const;
 
  private:
-  mutable TextLayout cache_;
+  mutable std::shared_ptr<const TextLayout> cache_;
   mutable std::string cacheText_;
   mutable float cacheWidth_ = -1;
   mutable int cacheSize_ = -1;
@@ -149,23 +153,17 @@ class Animator : public Behaviour {
   float t_ = 0;
 };
 
-// The kinds of full-screen weather the front end draws.
-enum class WeatherKind { Snow, Rain, Shower, Smoke };
-
 // A full-screen particle effect drawn while its object is active. The settings are layout
 // content; the game only switches the object on and off.
-class WeatherEffect : public CopyableComponent<WeatherEffect> {
+class WeatherEffect : public CopyableComponent<WeatherEffect>, public WeatherSettings {
  public:
-  WeatherKind kind = WeatherKind::Snow;
-  Color tint = Color::White();
-  float density = 1;         // particles per 10,000 square canvas units
-  float speed = 300;         // canvas units per second along `direction`
-  float direction = 270;     // degrees, 270 = straight down
-  float size = 1;            // flake or drop zoom
-  float streakLength = 0;    // rain streaks, canvas units
-  float darkening = 0;       // 0..1 dimming of the picture behind
-  float cameraFollow = 0;    // 0..1
-  bool noise = false;        // drifting haze texture (smoke)
+  // This frame's particles, for the draw list.
+  std::shared_ptr<const WeatherFrame> Advance(std::uint64_t frame, double dt, Vec2 shift) const {
+    return particles_.Advance(*this, frame, dt, shift);
+  }
+
+ private:
+  mutable WeatherParticles particles_;
 };
 
 }  // namespace rt

@@ -15,7 +15,14 @@ Rect FitAspect(const Rect& r, const PictureData& p) {
   return Rect{r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
 }
 
-void Walk(const Object& o, float cx, float cy, float alpha, DrawList& out) {
+struct Walker {
+  DrawList& out;
+  std::uint64_t frame;
+  double dt;
+  void Walk(const Object& o, float cx, float cy, float alpha);
+};
+
+void Walker::Walk(const Object& o, float cx, float cy, float alpha) {
   if (!o.activeSelf()) return;
   const float x = cx + o.position.x, y = cy + o.position.y;
   for (std::size_t i = 0; i < o.componentCount(); ++i)
@@ -31,41 +38,47 @@ void Walk(const Object& o, float cx, float cy, float alpha, DrawList& out) {
       if (col.a <= 0) continue;
       DrawItem d;
       d.kind = DrawItem::Kind::Picture;
-      d.picture = img->picture.get();
+      d.picture = img->picture;
       d.rect = img->preserveAspect && img->picture ? FitAspect(rect, *img->picture) : rect;
       d.color = col;
-      d.object = &o;
-      out.items.push_back(d);
+      d.object = o.ref();
+      out.items.push_back(std::move(d));
     } else if (auto* t = dynamic_cast<const Text*>(c)) {
       if (!t->enabled || t->text.empty()) continue;
       Color col = t->color;
       col.a *= alpha;
       DrawItem d;
       d.kind = DrawItem::Kind::Text;
-      d.text = t;
+      d.text = t->SharedLayout();
+      d.alignment = t->alignment;
+      d.bold = t->bold;
+      // Tagged colours keep the element's fade but not its own alpha.
+      d.tagFade = t->color.a > 0 ? col.a / t->color.a : 0;
       d.rect = rect;
       d.color = col;
-      d.object = &o;
-      out.items.push_back(d);
+      d.object = o.ref();
+      out.items.push_back(std::move(d));
     } else if (auto* w = dynamic_cast<const WeatherEffect*>(c)) {
       DrawItem d;
       d.kind = DrawItem::Kind::Weather;
-      d.weather = w;
+      // The particles follow the effect object as far as it says when the stage moves it.
+      d.weather = w->Advance(frame, dt, Vec2{x * w->cameraFollow, y * w->cameraFollow});
       d.rect = Rect{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth, kCanvasHeight};
       d.color = w->tint;
       d.color.a *= alpha;
-      d.object = &o;
-      out.items.push_back(d);
+      d.object = o.ref();
+      out.items.push_back(std::move(d));
     }
   }
-  for (auto& ch : o.children()) Walk(*ch, x, y, alpha, out);
+  for (auto& ch : o.children()) Walk(*ch, x, y, alpha);
 }
 
 }  // namespace
 
-void BuildDrawList(const std::vector<Object*>& roots, DrawList& out) {
+void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt) {
+  Walker walker{out, frame, dt};
   for (const Object* r : roots)
-    if (r) Walk(*r, 0, 0, 1, out);
+    if (r) walker.Walk(*r, 0, 0, 1);
 }
 
 }  // namespace rt

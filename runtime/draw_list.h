@@ -1,27 +1,35 @@
 // The plain list a frame is drawn from, built from the object tree: pictures with their tint
-// and the alpha of every fade group above them, text rows, weather effects. Backends only
-// consume it, so a test can check what would be drawn without pixels.
+// and the alpha of every fade group above them, laid-out text rows, weather particles.
+// Backends only consume it, so a test can check what would be drawn without pixels. An item
+// owns or shares everything it draws (the picture, the text's rows, the particles), so the
+// renderer never reaches back into game objects and a list kept past its frame (a screenshot
+// drawn again) stays whole after the objects it was built from are gone.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/assets_types.h"
+#include "runtime/components.h"
 #include "runtime/math.h"
 #include "runtime/object.h"
 
 namespace rt {
 
-class Text;
-class WeatherEffect;
-
 struct DrawItem {
   enum class Kind { Picture, Text, Weather } kind = Kind::Picture;
-  Rect rect;             // canvas rectangle, origin at the centre, y up
-  Color color;           // tint with the inherited alpha multiplied in
-  const PictureData* picture = nullptr;  // null: a plain rectangle
-  const Text* text = nullptr;
-  const WeatherEffect* weather = nullptr;
-  const Object* object = nullptr;
+  Rect rect;    // canvas rectangle, origin at the centre, y up
+  Color color;  // tint with the inherited alpha multiplied in
+  Picture picture;  // null: a plain rectangle
+  // Text: the rows as laid out at the element's width, placed in `rect` by `alignment`.
+  std::shared_ptr<const TextLayout> text;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool bold = false;
+  float tagFade = 1;  // what the alpha of colours set by tags is multiplied by
+  std::shared_ptr<const WeatherFrame> weather;
+  // Where the item came from, for inspection; empty once that object is destroyed.
+  ObjectRef object;
 };
 
 struct DrawList {
@@ -29,7 +37,8 @@ struct DrawList {
   void Clear() { items.clear(); }
 };
 
-// Appends the drawables of the active subtrees of `roots`, in child order.
-void BuildDrawList(const std::vector<Object*>& roots, DrawList& out);
+// Appends the drawables of the active subtrees of `roots`, in child order. Weather fields move
+// on to frame `frame` by `dt`.
+void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt);
 
 }  // namespace rt

@@ -2,13 +2,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace rt {
 
+struct CaptureSink::Lock {
+  std::mutex mu;
+};
+
+struct Log::Locks {
+  std::mutex sinks;  // the list; never held while a sink runs
+  // Held while the sinks take a line, so lines never interleave. Recursive: a sink may log.
+  std::recursive_mutex write;
+};
+
+CaptureSink::CaptureSink() : lock_(std::make_unique<Lock>()) {}
+CaptureSink::~CaptureSink() = default;
+
+void CaptureSink::Write(std::string_view line) {
+  std::lock_guard lock(lock_->mu);
+  lines.emplace_back(line);
+}
+
 bool CaptureSink::Contains(std::string_view needle) const {
+  std::lock_guard lock(lock_->mu);
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& l) { return l.find(needle) != std::string::npos; });
 }
+
+Log::Log() : locks_(std::make_unique<Locks>()) {}
+Log::~Log() = default;
 
 Log& Log::Instance() {
   static Log log;
@@ -16,20 +39,35 @@ Log& Log::Instance() {
 }
 
 void Log::Write(std::string_view line) {
-  // A sink may remove itself while writing; walk a copy.
-  auto sinks = sinks_;
+  std::lock_guard write(locks_->write);
+  // A sink may remove itself (or another thread a sink) while writing; walk a copy, which also
+  // keeps a removed sink alive until it has the line.
+  std::vector<std::shared_ptr<LogSink>> sinks;
+  {
+    std::lock_guard lock(locks_->sinks);
+    sinks = sinks_;
+  }
   for (auto& s : sinks) s->Write(line);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
-  if (sink) sinks_.push_back(std::move(sink));
+  if (!sink) return;
+  std::lock_guard lock(locks_->sinks);
+  sinks_.push_back(std::move(sink));
 }
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  std::lock_guard lock(locks_->sinks);
   sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
 }
 
-void Log::ClearSinks() { sinks_.clear(); }
+void Log::ClearSinks() {
+  std::vector<std::shared_ptr<LogSink>> gone;
+  {
+    std::lock_guard lock(locks_->sinks);
+    gone.swap(sinks_);
+  }
+}
 
 namespace {
 

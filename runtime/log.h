@@ -1,4 +1,6 @@
-// Debug log: one list of sinks. Developers read it; the player never sees it.
+// Debug log: one list of sinks. Developers read it; the player never sees it. Any thread may
+// write (the video decoder and the asset workers do); sinks are handed one line at a time, in
+// one order for all of them.
 #pragma once
 
 #include <functional>
@@ -15,17 +17,27 @@ class LogSink {
   virtual void Write(std::string_view line) = 0;
 };
 
-// Keeps every line so a test can read what was logged.
+// Keeps every line so a test can read what was logged. Contains() may be asked while other
+// threads write; `lines` is read directly only when they have stopped.
 class CaptureSink : public LogSink {
  public:
-  void Write(std::string_view line) override { lines.emplace_back(line); }
+  CaptureSink();
+  ~CaptureSink() override;
+  void Write(std::string_view line) override;
   bool Contains(std::string_view needle) const;
   std::vector<std::string> lines;
+
+ private:
+  // Kept out of this header: game code includes it, and <mutex> brings in the wall clock.
+  struct Lock;
+  std::unique_ptr<Lock> lock_;
 };
 
 class Log {
  public:
   static Log& Instance();
+  Log();
+  ~Log();
 
   void Write(std::string_view line);
   void AddSink(std::shared_ptr<LogSink> sink);
@@ -33,6 +45,8 @@ class Log {
   void ClearSinks();
 
  private:
+  struct Locks;
+  std::unique_ptr<Locks> locks_;
   std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 

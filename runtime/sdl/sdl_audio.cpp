@@ -20,7 +20,6 @@ Mixer::Mixer() {
     return;
   }
   subsystem_ = true;
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     Debug(std::string("no audio device, playing silently: ") + Mix_GetError());
     return;
@@ -37,6 +36,11 @@ Mixer::Mixer() {
     return;
   }
   used_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), false);
+  // The decoders of the formats we load start here, on the game thread, with the device open:
+  // left to the first load, the sound lane would start them while the game thread plays.
+  constexpr int kFormats = MIX_INIT_MP3 | MIX_INIT_OGG;
+  if ((Mix_Init(kFormats) & kFormats) != kFormats)
+    Debug(std::string("소리 형식 일부를 읽을 수 없음 (MP3, OGG): ") + Mix_GetError());
 }
 
 Mixer::~Mixer() {
@@ -69,17 +73,21 @@ void Mixer::Release(int channel) {
   used_[static_cast<std::size_t>(channel)] = false;
 }
 
-bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {
-  if (!open_) {
-    // Silent, but the clip still has its length, which the story waits on.
-    const double d = ProbeMediaDuration(path);
-    if (d < 0) {
-      error = "not an audio clip";
-      return false;
-    }
-    out.length = d;
-    return true;
+bool Mixer::DecodeSilently(const std::string& path, AudioClipData& out, std::string& error) {
+  // Silent, but the clip still has its length, which the story waits on.
+  const double d = ProbeMediaDuration(path);
+  if (d < 0) {
+    error = "not an audio clip";
+    return false;
   }
+  out.length = d;
+  return true;
+}
+
+bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {
+  if (!open_) return DecodeSilently(path, out, error);
+  // SDL_mixer's loaders share state; whoever calls, one clip is decoded at a time.
+  std::lock_guard lock(loadMu_);
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
     error = SDL_GetError();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,17 @@ class Mixer {
   // A mixer channel for one AudioChannel; -1 when the mixer is closed. Game thread only.
   int Acquire();
   void Release(int channel);
-  // Decodes a whole clip (WAV, OGG, MP3...) into the device's format; any thread.
+  // Decodes a whole clip (WAV, OGG, MP3...) into the device's format; any thread, one at a time.
   bool Decode(const std::string& path, AudioClipData& out, std::string& error) const;
+  // Only the clip's length, for a mixer without a device; any thread.
+  static bool DecodeSilently(const std::string& path, AudioClipData& out, std::string& error);
 
  private:
   bool open_ = false;
   bool subsystem_ = false;
   int freq_ = 0, channels_ = 0, bytesPerSample_ = 0;
   std::vector<bool> used_;
+  mutable std::mutex loadMu_;
 };
 
 class SdlAudioChannel : public AudioChannel {

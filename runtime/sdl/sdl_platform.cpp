@@ -36,12 +36,13 @@ SurfacePixels::~SurfacePixels() {
 
 std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
   if (!s) return nullptr;
-  if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!c) return nullptr;
-    s = c;
-  }
+  // Converted whatever it is (decoders hand RGB or RGBA, seldom ARGB itself), so this code
+  // never reads the surface's pixel format: SDL shares one format object between surfaces of
+  // every thread and guards its count with a lock of its own, out of a thread checker's sight.
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!c) return nullptr;
+  s = c;
   auto px = std::make_shared<SurfacePixels>(s);
   // A colour key or an alpha channel may leave every pixel opaque all the same: look.
   bool opaque = true;
@@ -67,16 +68,21 @@ struct ReleaseQueue {
 struct SdlPlatform::Impl {
   bool video = false;
   bool image = false;
+  // SDL_image is not safe from two threads at once: every call into it holds this.
+  std::mutex imageMu;
   TtfFonts fonts{GAME_FONT, GAME_FONT_BOLD};
-  std::shared_ptr<Mixer> mixer = std::make_shared<Mixer>();
+  // Started once the window is open (or when a channel is first made, without one): the sound
+  // device's thread reads SDL's hints as it starts, and opening the window sets hints, which
+  // have no lock.
+  std::mutex mixerMu;
+  std::shared_ptr<Mixer> mixer;
   std::shared_ptr<ReleaseQueue> released = std::make_shared<ReleaseQueue>();
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<CanvasRenderer> canvas;
   WindowOptions options;
-  // The last frame's list; its pointers hold until the next frame's deferred destruction.
+  // The last frame's list, drawn again for screenshots; it holds what it draws.
   DrawList last;
-  double dt = 1 / kFrameRate;
   std::uint64_t frames = 0;
   Uint64 lastFrameTime = 0;
   Uint64 nextPresent = 0;
@@ -126,7 +132,7 @@ struct SdlPlatform::Impl {
     }
     bool ok = SDL_SetRenderTarget(renderer, target) == 0;
     if (ok) {
-      canvas->Draw(last, View::Fit(w, h), 0);
+      canvas->Draw(last, View::Fit(w, h));
       out.width = w;
       out.height = h;
       out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
@@ -138,6 +144,18 @@ struct SdlPlatform::Impl {
     return ok;
   }
 
+  // Game thread.
+  std::shared_ptr<Mixer> StartAudio() {
+    std::lock_guard lock(mixerMu);
+    if (!mixer) mixer = std::make_shared<Mixer>();
+    return mixer;
+  }
+  // Any thread; null before the sound device was started.
+  std::shared_ptr<Mixer> CurrentMixer() {
+    std::lock_guard lock(mixerMu);
+    return mixer;
+  }
+
   void SetPaused(Engine& engine, bool on) {
     if (paused == on) return;
     paused = on;
@@ -147,9 +165,18 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
+  // Hints are set before the sound device starts its thread, which reads them: SDL's hints have
+  // no lock. The software renderer draws into the window's own surface; by default SDL would
+  // show that surface through an OpenGL texture on X11, which costs several milliseconds a
+  // frame under Mesa. X11's shared-memory image is the faster way.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl_ = std::make_unique<Impl>();
-  // Loaders decode on worker threads; SDL_image's first use sets itself up, so do it here.
-  impl_->image = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != 0;
+  // Loaders decode on worker threads; SDL_image's first use of a format sets it up, so every
+  // format we load is set up here, on the game thread, before any loader runs.
+  constexpr int kFormats = IMG_INIT_PNG | IMG_INIT_JPG;
+  const int started = IMG_Init(kFormats);
+  impl_->image = (started & kFormats) != 0;
+  if ((started & kFormats) != kFormats) Debug(std::string("그림 형식 일부를 읽을 수 없음 (PNG, JPEG): ") + IMG_GetError());
   std::weak_ptr<ReleaseQueue> q = impl_->released;
   PictureData::OnRelease() = [q](std::uint64_t id) {
     if (auto queue = q.lock()) {
@@ -171,6 +198,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Open(const WindowOptions& o) {
+  const bool ok = OpenWindow(o);
+  impl_->StartAudio();
+  return ok;
+}
+
+bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   auto& im = *impl_;
   im.options = o;
   if (!im.video) {
@@ -189,12 +222,14 @@ bool SdlPlatform::Open(const WindowOptions& o) {
     return false;
   }
   SDL_SetWindowMinimumSize(im.window, 320, 180);
-  // The software renderer draws into the window's own surface; by default SDL would show that
-  // surface through an OpenGL texture on X11, which costs several milliseconds a frame under
-  // Mesa. X11's shared-memory image is the faster way.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!o.renderer.empty()) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, o.renderer.c_str(), SDL_HINT_OVERRIDE);
-  im.renderer = SDL_CreateRenderer(im.window, -1, (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE);
+  // The driver asked for by its index, not by a hint: the sound thread is running by now.
+  int driver = -1;
+  for (int i = 0; !o.renderer.empty() && i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && o.renderer == info.name) driver = i;
+  }
+  im.renderer =
+      SDL_CreateRenderer(im.window, driver, (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE);
   if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
   if (!im.renderer) {
     Debug(std::string("no renderer for the window: ") + SDL_GetError());
@@ -311,17 +346,18 @@ double SdlPlatform::FrameSeconds() {
   return std::min(s, kLongestFrame);
 }
 
-void SdlPlatform::Tick(double dt) {
-  impl_->dt = dt;
+void SdlPlatform::Tick(double) {
   impl_->Drain();
 }
 
 void SdlPlatform::Render(const DrawList& list) {
   auto& im = *impl_;
-  im.Drain();
+  // The list before this one held its pictures; replaced first, so a picture nobody holds now
+  // frees its texture on this frame.
   im.last = list;
+  im.Drain();
   if (!im.renderer) return;
-  im.canvas->Draw(list, im.OutputView(), im.dt);
+  im.canvas->Draw(list, im.OutputView());
   SDL_RenderPresent(im.renderer);
   ++im.frames;
   if (im.options.paceFrames) im.Pace();
@@ -342,8 +378,11 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
+  std::unique_lock lock(impl_->imageMu);
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + IMG_GetError() + ")");
+  const std::string error = ok ? "" : IMG_GetError();
+  lock.unlock();
+  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + error + ")");
   SDL_FreeSurface(s);
   return ok;
 }
@@ -357,7 +396,10 @@ bool SdlPlatform::fullscreen() const {
   return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-bool SdlPlatform::audioOpen() const { return impl_->mixer->open(); }
+bool SdlPlatform::audioOpen() const {
+  const auto mixer = impl_->CurrentMixer();
+  return mixer && mixer->open();
+}
 
 const char* SdlPlatform::rendererName() const {
   static thread_local SDL_RendererInfo info;
@@ -387,16 +429,20 @@ Picture SdlPlatform::MakePicture(int width, int height, const std::uint32_t* arg
 const FontMetrics& SdlPlatform::fontMetrics() const { return impl_->fonts; }
 
 std::unique_ptr<AudioChannel> SdlPlatform::CreateAudioChannel() {
-  return std::make_unique<SdlAudioChannel>(impl_->mixer);
+  return std::make_unique<SdlAudioChannel>(impl_->StartAudio());
 }
 
 std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
 
 bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    error = IMG_GetError();
-    return false;
+  SDL_Surface* s = nullptr;
+  {
+    std::lock_guard lock(impl_->imageMu);
+    s = IMG_Load(path.c_str());
+    if (!s) {
+      error = IMG_GetError();
+      return false;
+    }
   }
   auto px = AdoptSurface(s);
   if (!px) {
@@ -410,7 +456,8 @@ bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::
 }
 
 bool SdlPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
-  return impl_->mixer->Decode(path, out, error);
+  if (const auto mixer = impl_->CurrentMixer()) return mixer->Decode(path, out, error);
+  return Mixer::DecodeSilently(path, out, error);
 }
 
 void SdlPlatform::SetNeverSleep(bool on) {

@@ -89,6 +89,7 @@ class SdlPlatform : public Platform {
   void SetNeverSleep(bool on) override;
 
  private:
+  bool OpenWindow(const WindowOptions& options);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/components.h"
 
 namespace rt::sdl {
 
@@ -37,7 +36,7 @@ void CanvasRenderer::Release(std::uint64_t pictureId) {
   textures_.erase(it);
 }
 
-void CanvasRenderer::Draw(const DrawList& list, const View& view, double dt) {
+void CanvasRenderer::Draw(const DrawList& list, const View& view) {
   ++frame_;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -55,12 +54,11 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, double dt) {
         if (d.text) DrawText(d, view);
         break;
       case DrawItem::Kind::Weather:
-        if (d.weather) weather_.Draw(r_, d, view, dt, frame_);
+        if (d.weather) weather_.Draw(r_, d, view);
         break;
     }
   }
   SDL_RenderSetClipRect(r_, nullptr);
-  if (dt > 0) weather_.Forget(frame_);
   glyphs_.Trim(frame_);
   // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
   for (auto& [id, e] : textures_)
@@ -183,17 +181,15 @@ void CanvasRenderer::DrawRect(const DrawItem& d, const View& view) {
 }
 
 void CanvasRenderer::DrawText(const DrawItem& d, const View& view) {
-  const Text& t = *d.text;
-  const TextLayout& layout = t.Layout();
+  const TextLayout& layout = *d.text;
   if (layout.rows.empty()) return;
   const Rect& r = d.rect;
-  const int anchor = static_cast<int>(t.alignment);
+  const int anchor = static_cast<int>(d.alignment);
   const int column = anchor % 3, line = anchor / 3;  // left/centre/right; upper/middle/lower
   float top = r.y + r.h;  // canvas y of the text's top, y up
   if (line == 1) top = r.y + r.h / 2 + layout.height / 2;
   else if (line == 2) top = r.y + layout.height;
-  // Tagged colours keep the element's fade but not its own alpha.
-  const float fade = t.color.a > 0 ? d.color.a / t.color.a : 0;
+  const float fade = d.tagFade;
   for (const TextRow& row : layout.rows) {
     float left = r.x;
     if (column == 1) left = r.x + (r.w - row.width) / 2;
@@ -202,7 +198,7 @@ void CanvasRenderer::DrawText(const DrawItem& d, const View& view) {
     for (const PlacedGlyph& g : row.glyphs) {
       if (g.cp == U' ' || g.cp < 0x20) continue;
       const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.size) * view.scale)));
-      const Glyph& gl = glyphs_.Get(r_, g.cp, px, t.bold, frame_);
+      const Glyph& gl = glyphs_.Get(r_, g.cp, px, d.bold, frame_);
       if (!gl.texture) continue;
       const Color c = g.hasColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * fade} : d.color;
       const Uint8 a = ToByte(c.a);

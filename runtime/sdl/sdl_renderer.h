@@ -1,6 +1,6 @@
 // Draws a frame's draw list with an SDL_Renderer: pictures from per-picture textures (with
 // pre-scaled copies for pictures that keep their size on screen), text glyph by glyph at the
-// shared layout's positions, weather from the particle systems.
+// shared layout's positions, weather from the list's particles.
 #pragma once
 
 #include <SDL.h>
@@ -23,9 +23,9 @@ class CanvasRenderer {
   CanvasRenderer(const CanvasRenderer&) = delete;
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-  // Draws onto the current target: clears it black, clips to the canvas. `dt` steps the
-  // weather; a repeat of the same frame (a screenshot) passes 0.
-  void Draw(const DrawList& list, const View& view, double dt);
+  // Draws onto the current target: clears it black, clips to the canvas. Drawing a list again
+  // (a screenshot) draws the same picture: the list carries everything, particles included.
+  void Draw(const DrawList& list, const View& view);
   // The texture of a picture whose last holder let go.
   void Release(std::uint64_t pictureId);
 

@@ -11,7 +11,6 @@ namespace rt::sdl {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr std::size_t kMaxParticles = 6000;
 constexpr int kFlakeTexture = 32;
 constexpr int kFieldW = 320, kFieldH = 180;  // 6 canvas units a cell
 constexpr float kCell = kCanvasWidth / kFieldW;
@@ -76,22 +75,6 @@ inline Uint32 Mix(Uint32 a, Uint32 b, Uint32 f) {
   return rb | ag;
 }
 
-float Margin(const WeatherEffect& w) {
-  switch (w.kind) {
-    case WeatherKind::Snow: return 40 * std::max(w.size, 0.1f);
-    case WeatherKind::Rain:
-    case WeatherKind::Shower: return std::max(w.streakLength, 40.0f) + 20;
-    case WeatherKind::Smoke: return 420 * std::max(w.size, 0.1f);
-  }
-  return 40;
-}
-
-float Wrap(float v, float lo, float span) {
-  v = std::fmod(v - lo, span);
-  if (v < 0) v += span;
-  return v + lo;
-}
-
 }  // namespace
 
 WeatherRenderer::~WeatherRenderer() {
@@ -120,75 +103,9 @@ void WeatherRenderer::MakeTextures(SDL_Renderer* r) {
   }
 }
 
-float WeatherRenderer::Uniform(System& s) {
-  // xorshift64*: the renderer's own stream, so drawing never moves the game's random numbers.
-  s.seed ^= s.seed >> 12;
-  s.seed ^= s.seed << 25;
-  s.seed ^= s.seed >> 27;
-  return static_cast<float>((s.seed * 2685821657736338717ull) >> 40) / static_cast<float>(1ull << 24);
-}
-
-void WeatherRenderer::Spawn(System& s, Particle& p, const WeatherEffect& w, bool anywhere) {
-  const float m = Margin(w);
-  p.x = -kCanvasWidth / 2 - m + Uniform(s) * (kCanvasWidth + 2 * m);
-  p.y = -kCanvasHeight / 2 - m + Uniform(s) * (kCanvasHeight + 2 * m);
-  p.depth = Uniform(s);
-  p.phase = Uniform(s) * 2 * kPi;
-  p.life = 6 + Uniform(s) * 6;
-  p.age = anywhere ? Uniform(s) * p.life : 0;
-}
-
-void WeatherRenderer::Step(System& s, const WeatherEffect& w, float dt) {
-  const float m = Margin(w);
-  const float rad = w.direction * kPi / 180;
-  const float dx = std::cos(rad), dy = std::sin(rad);
-  for (Particle& p : s.particles) {
-    float speed = w.speed;
-    switch (w.kind) {
-      case WeatherKind::Snow: speed *= 0.45f + 0.55f * p.depth; break;
-      case WeatherKind::Rain:
-      case WeatherKind::Shower: speed *= 0.75f + 0.25f * p.depth; break;
-      case WeatherKind::Smoke: speed *= 0.4f + 0.6f * p.depth; break;
-    }
-    p.x += dx * speed * dt;
-    p.y += dy * speed * dt;
-    if (w.kind == WeatherKind::Smoke) {
-      // Haze curls a little across its drift.
-      const float curl = std::sin(static_cast<float>(s.time) * 0.3f + p.phase) * 12 * dt;
-      p.x += -dy * curl;
-      p.y += dx * curl;
-      p.age += dt;
-      if (p.age >= p.life) Spawn(s, p, w, false);
-    }
-    p.x = Wrap(p.x, -kCanvasWidth / 2 - m, kCanvasWidth + 2 * m);
-    p.y = Wrap(p.y, -kCanvasHeight / 2 - m, kCanvasHeight + 2 * m);
-  }
-}
-
-void WeatherRenderer::Draw(SDL_Renderer* r, const DrawItem& d, const View& view, double dt, std::uint64_t frame) {
-  const WeatherEffect& w = *d.weather;
+void WeatherRenderer::Draw(SDL_Renderer* r, const DrawItem& d, const View& view) {
+  const WeatherFrame& w = *d.weather;
   MakeTextures(r);
-  System& s = systems_[&w];
-  if (!s.owner || s.owner.get() != d.object || s.kind != w.kind) {
-    s = System{};
-    s.owner = d.object ? d.object->ref() : ObjectRef();
-    s.kind = w.kind;
-    s.seed ^= reinterpret_cast<std::uintptr_t>(&w) * 0x100000001B3ull;
-  }
-  s.lastFrame = frame;
-  const auto want = static_cast<std::size_t>(
-      std::clamp(w.density * kCanvasWidth * kCanvasHeight / 10000.0f, 0.0f, static_cast<float>(kMaxParticles)));
-  if (s.particles.size() != want) {
-    const std::size_t old = s.particles.size();
-    s.particles.resize(want);
-    for (std::size_t i = old; i < want; ++i) Spawn(s, s.particles[i], w, true);
-  }
-  if (dt > 0) {
-    const float step = static_cast<float>(std::min(dt, 0.1));
-    s.time += step;
-    Step(s, w, step);
-  }
-
   const Color& c = d.color;
   const float fade = w.tint.a > 0 ? c.a / w.tint.a : 0;
   if (w.darkening > 0 && fade > 0 && w.kind != WeatherKind::Smoke) {
@@ -197,26 +114,20 @@ void WeatherRenderer::Draw(SDL_Renderer* r, const DrawItem& d, const View& view,
     SDL_SetRenderDrawColor(r, 0, 0, 0, ToByte(w.darkening * fade));
     SDL_RenderFillRect(r, &all);
   }
-  // How far the particles follow the effect object when the stage moves it (a shake).
-  Vec2 shift{};
-  if (d.object && w.cameraFollow != 0) {
-    const Vec2 at = d.object->WorldCenter();
-    shift = Vec2{at.x * w.cameraFollow, at.y * w.cameraFollow};
-  }
   switch (w.kind) {
-    case WeatherKind::Snow: DrawSnow(r, s, w, c, view, shift); break;
+    case WeatherKind::Snow: DrawSnow(r, w, c, view); break;
     case WeatherKind::Rain:
-    case WeatherKind::Shower: DrawRain(r, s, w, c, view, shift); break;
-    case WeatherKind::Smoke: DrawSmoke(r, s, w, c, view, shift, w.darkening * fade); break;
+    case WeatherKind::Shower: DrawRain(r, w, c, view); break;
+    case WeatherKind::Smoke: DrawSmoke(r, w, c, view, w.darkening * fade); break;
   }
 }
 
-void WeatherRenderer::DrawSnow(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v,
-                               Vec2 shift) {
+void WeatherRenderer::DrawSnow(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v) {
+  const Vec2 shift = w.shift;
   if (!flake_) return;
   SDL_SetTextureColorMod(flake_, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  const float t = static_cast<float>(s.time);
-  for (const Particle& p : s.particles) {
+  const float t = static_cast<float>(w.time);
+  for (const WeatherParticle& p : w.particles) {
     const float radius = 5 * w.size * (0.45f + 0.8f * p.depth);
     const float sway = std::sin(t * (0.7f + p.depth) + p.phase) * 18 * w.size;
     const float x = p.x + sway + shift.x, y = p.y + shift.y;
@@ -226,22 +137,24 @@ void WeatherRenderer::DrawSnow(SDL_Renderer* r, System& s, const WeatherEffect& 
   }
 }
 
-void WeatherRenderer::DrawRain(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v,
-                               Vec2 shift) {
+void WeatherRenderer::DrawRain(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v) {
+  const Vec2 shift = w.shift;
   const float rad = w.direction * kPi / 180;
   const float dx = std::cos(rad), dy = std::sin(rad);
   const float baseLength = w.streakLength > 0 ? w.streakLength : w.speed * 0.04f;
   const bool shower = w.kind == WeatherKind::Shower;
   const Uint8 cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b);
-  auto alpha = [&](const Particle& p) {
+  auto alpha = [&](const WeatherParticle& p) {
     return c.a * (shower ? 0.45f + 0.55f * p.depth : 0.3f + 0.5f * p.depth);
   };
-  auto length = [&](const Particle& p) { return baseLength * (0.55f + 0.45f * p.depth) * (shower ? 1.15f : 1.0f); };
+  auto length = [&](const WeatherParticle& p) {
+    return baseLength * (0.55f + 0.45f * p.depth) * (shower ? 1.15f : 1.0f);
+  };
   if (software_) {
     // Thin triangles cost the software rasteriser their whole bounding box; lines do not. A
     // bright head and a faint tail stand in for the fading streak.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (const Particle& p : s.particles) {
+    for (const WeatherParticle& p : w.particles) {
       const float hx = p.x + shift.x, hy = p.y + shift.y, len = length(p);
       const float mx = hx - dx * len * 0.45f, my = hy - dy * len * 0.45f;
       const float tx = hx - dx * len, ty = hy - dy * len;
@@ -255,9 +168,9 @@ void WeatherRenderer::DrawRain(SDL_Renderer* r, System& s, const WeatherEffect& 
   }
   vertices_.clear();
   indices_.clear();
-  vertices_.reserve(s.particles.size() * 4);
-  indices_.reserve(s.particles.size() * 6);
-  for (const Particle& p : s.particles) {
+  vertices_.reserve(w.particles.size() * 4);
+  indices_.reserve(w.particles.size() * 6);
+  for (const WeatherParticle& p : w.particles) {
     const float len = length(p);
     // At least a pixel wide, or thin streaks vanish between pixels.
     const float half = std::max(w.size * (0.6f + 0.9f * p.depth), 0.6f / v.scale);
@@ -277,11 +190,12 @@ void WeatherRenderer::DrawRain(SDL_Renderer* r, System& s, const WeatherEffect& 
                      static_cast<int>(indices_.size()));
 }
 
-void WeatherRenderer::DrawSmoke(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v,
-                                Vec2 shift, float darkening) {
+void WeatherRenderer::DrawSmoke(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v,
+                                float darkening) {
+  const Vec2 shift = w.shift;
   // 1. The haze density of each cell: puffs as soft discs that fade in and out over their life.
   field_.assign(static_cast<std::size_t>(kFieldW) * kFieldH, 0);
-  for (const Particle& p : s.particles) {
+  for (const WeatherParticle& p : w.particles) {
     const float life = std::sin(kPi * std::clamp(p.age / p.life, 0.0f, 1.0f));
     const float peak = life * (0.45f + 0.55f * p.depth);
     if (peak <= 0) continue;
@@ -303,7 +217,7 @@ void WeatherRenderer::DrawSmoke(SDL_Renderer* r, System& s, const WeatherEffect&
   // 2. Grain that drifts with the haze, then the cell's colour and alpha: the haze over the
   // darkened picture, as one blend.
   const float rad = w.direction * kPi / 180;
-  const float drift = static_cast<float>(s.time) * w.speed * 0.5f;
+  const float drift = static_cast<float>(w.time) * w.speed * 0.5f;
   const float ox = std::cos(rad) * drift, oy = std::sin(rad) * drift;
   const float haze = c.a, dark = darkening;
   const SDL_Rect all = v.CanvasPixels();
@@ -375,10 +289,6 @@ void WeatherRenderer::DrawSmoke(SDL_Renderer* r, System& s, const WeatherEffect&
   }
   SDL_UnlockTexture(haze_);
   SDL_RenderCopy(r, haze_, nullptr, &all);
-}
-
-void WeatherRenderer::Forget(std::uint64_t frame) {
-  std::erase_if(systems_, [&](const auto& e) { return e.second.lastFrame != frame; });
 }
 
 }  // namespace rt::sdl

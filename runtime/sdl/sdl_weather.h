@@ -1,18 +1,13 @@
-// Our full-screen weather: snow, rain, the heavier shower and the smoke haze, drawn
-// from the settings of an rt::WeatherEffect. Each effect object that is in the draw list has a
-// particle system here, stepped by the frame time; it is dropped once the object stops showing,
-// and starts full (particles spread over the screen) when it shows again.
+// Our full-screen weather: snow, rain, the heavier shower and the smoke haze, drawn from a
+// frame of an effect's particles as the draw list carries them (runtime/weather_particles.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
-#include "runtime/components.h"
 #include "runtime/draw_list.h"
-#include "runtime/object.h"
 #include "runtime/sdl/sdl_canvas.h"
 
 namespace rt::sdl {
@@ -24,37 +19,14 @@ class WeatherRenderer {
   WeatherRenderer(const WeatherRenderer&) = delete;
   WeatherRenderer& operator=(const WeatherRenderer&) = delete;
 
-  void Draw(SDL_Renderer* r, const DrawItem& d, const View& view, double dt, std::uint64_t frame);
-  // Drops the systems that were not drawn in `frame`.
-  void Forget(std::uint64_t frame);
-  std::size_t systemCount() const { return systems_.size(); }
+  void Draw(SDL_Renderer* r, const DrawItem& d, const View& view);
 
  private:
-  struct Particle {
-    float x = 0, y = 0;  // canvas units, inside the wrapping field
-    float depth = 1;     // 0..1: far particles are smaller, slower and fainter
-    float phase = 0;
-    float age = 0, life = 0;  // smoke puffs fade in and out over their life
-  };
-  struct System {
-    ObjectRef owner;
-    WeatherKind kind = WeatherKind::Snow;
-    std::vector<Particle> particles;
-    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
-    std::uint64_t lastFrame = 0;
-    double time = 0;
-  };
-
-  float Uniform(System& s);
-  void Spawn(System& s, Particle& p, const WeatherEffect& w, bool anywhere);
-  void Step(System& s, const WeatherEffect& w, float dt);
-  void DrawSnow(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v, Vec2 shift);
-  void DrawRain(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v, Vec2 shift);
-  void DrawSmoke(SDL_Renderer* r, System& s, const WeatherEffect& w, const Color& c, const View& v, Vec2 shift,
-                 float darkening);
+  void DrawSnow(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v);
+  void DrawRain(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v);
+  void DrawSmoke(SDL_Renderer* r, const WeatherFrame& w, const Color& c, const View& v, float darkening);
   void MakeTextures(SDL_Renderer* r);
 
-  std::map<const WeatherEffect*, System> systems_;
   SDL_Renderer* texturesOf_ = nullptr;
   SDL_Texture* flake_ = nullptr;
   bool software_ = false;

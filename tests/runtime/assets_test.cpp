@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "runtime/assets.h"
 #include "runtime/files.h"
@@ -111,6 +115,141 @@ TEST_F(AssetsTest, ARoutineAwaitsALoad) {
   rt::StartRoutine(o, body());
   Step(2);
   EXPECT_EQ(got, "{\"x\":1}");
+}
+
+// Decodes on loader threads as the window backend does, slowly enough that loads overlap, and
+// counts how many decodes of each library run at once and where.
+class WorkerPlatform : public rt::HeadlessPlatform {
+ public:
+  bool decodesOnWorkerThreads() const override { return true; }
+  bool DecodePicture(const std::string& path, rt::PictureData& out, std::string& error) override {
+    Busy busy(pictures, maxPictures, this);
+    return HeadlessPlatform::DecodePicture(path, out, error);
+  }
+  bool DecodeAudio(const std::string&, rt::AudioClipData& out, std::string&) override {
+    Busy busy(sounds, maxSounds, this);
+    out.length = 1.5;
+    return true;
+  }
+
+  const std::thread::id gameThread = std::this_thread::get_id();
+  std::atomic<int> pictures{0}, sounds{0}, maxPictures{0}, maxSounds{0};
+  std::atomic<bool> decodedOnGameThread{false};
+
+ private:
+  struct Busy {
+    Busy(std::atomic<int>& n, std::atomic<int>& most, WorkerPlatform* p) : n_(n) {
+      const int now = ++n_;
+      int seen = most.load();
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+      }
+      if (std::this_thread::get_id() == p->gameThread) p->decodedOnGameThread = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    ~Busy() { --n_; }
+    std::atomic<int>& n_;
+  };
+};
+
+class WorkerAssetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = testing_support::MakeTempDir("workers");
+    for (int i = 0; i < kEach; ++i) {
+      const std::string n = std::to_string(i);
+      rt::Files::WriteTextAtomic(root / ("Assets/Images/p" + n + ".png"), std::string(kPng, sizeof kPng - 1));
+      rt::Files::WriteTextAtomic(root / ("Assets/Sounds/s" + n + ".wav"), "RIFF");
+      rt::Files::WriteTextAtomic(root / ("Assets/Scenario/t" + n + ".json"), "{\"n\":" + n + "}");
+    }
+    rt::Files::WriteTextAtomic(root / "Assets/Images/bad.png", "not a picture");
+    rt::Files::WriteTextAtomic(root / "labels.json",
+                               R"({"Album": ["Assets/Images/p1.png", "Assets/Images/none.png", "Assets/Images/bad.png",
+                                            "Assets/Images/p2.png", "Assets/Images/late.png"]})");
+    rt::Log::Instance().ClearSinks();
+    log = std::make_shared<rt::CaptureSink>();
+    rt::Log::Instance().AddSink(log);
+    engine = std::make_unique<rt::Engine>(platform);
+    engine->assets().SetRoot(root);
+  }
+  void TearDown() override {
+    engine.reset();
+    rt::Log::Instance().ClearSinks();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  // Steps frames until the loader has nothing in flight; false when it never got there.
+  bool Settle() {
+    for (int i = 0; i < 2000; ++i) {
+      if (engine->assets().pendingCount() == 0) return true;
+      engine->Step(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  }
+
+  static constexpr int kEach = 8;
+  WorkerPlatform platform;
+  std::unique_ptr<rt::Engine> engine;
+  std::shared_ptr<rt::CaptureSink> log;
+  fs::path root;
+};
+
+TEST_F(WorkerAssetsTest, LoadsDecodedOnWorkersCompleteOnTheGameThreadWithTheirResults) {
+  std::vector<rt::AssetHandle<rt::Picture>> pictures;
+  std::vector<rt::AssetHandle<rt::AudioClip>> sounds;
+  std::vector<rt::AssetHandle<rt::TextAsset>> texts;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string n = std::to_string(i);
+      pictures.push_back(engine->assets().LoadPicture("Assets/Images/p" + n + ".png"));
+      sounds.push_back(engine->assets().LoadAudio("Assets/Sounds/s" + n + ".wav"));
+      texts.push_back(engine->assets().LoadText("Assets/Scenario/t" + n + ".json"));
+      // Frames go on while the workers write their results.
+      engine->Step(1.0 / 60);
+    }
+  }
+  auto bad = engine->assets().LoadPicture("Assets/Images/bad.png");
+  ASSERT_TRUE(Settle());
+  for (std::size_t k = 0; k < pictures.size(); ++k) {
+    ASSERT_TRUE(pictures[k].Succeeded()) << pictures[k].address();
+    EXPECT_EQ(pictures[k].Result()->height, 3);
+    ASSERT_TRUE(sounds[k].Succeeded()) << sounds[k].address();
+    EXPECT_DOUBLE_EQ(sounds[k].Result()->length, 1.5);
+    ASSERT_TRUE(texts[k].Succeeded()) << texts[k].address();
+    EXPECT_EQ(texts[k].Result()->text, "{\"n\":" + std::to_string(k % kEach) + "}");
+  }
+  // Loads of one address that overlapped end sharing one picture.
+  EXPECT_EQ(pictures[0].Result().get(), pictures[kEach].Result().get());
+  EXPECT_TRUE(bad.IsDone());
+  EXPECT_FALSE(bad.Succeeded());
+  EXPECT_TRUE(log->Contains("asset cannot be loaded: Assets/Images/bad.png (not a PNG or JPEG picture)"));
+}
+
+TEST_F(WorkerAssetsTest, EachLibraryDecodesOnOneThreadAtATimeAndNeverOnTheGameThread) {
+  std::vector<rt::AssetHandle<rt::Picture>> pictures;
+  std::vector<rt::AssetHandle<rt::AudioClip>> sounds;
+  for (int i = 0; i < kEach; ++i) {
+    pictures.push_back(engine->assets().LoadPicture("Assets/Images/p" + std::to_string(i) + ".png"));
+    sounds.push_back(engine->assets().LoadAudio("Assets/Sounds/s" + std::to_string(i) + ".wav"));
+  }
+  auto album = engine->assets().LoadPicturesByLabel("Album");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(platform.maxPictures, 1);
+  EXPECT_EQ(platform.maxSounds, 1);
+  EXPECT_FALSE(platform.decodedOnGameThread) << "a label's pictures are decoded on the workers too";
+  ASSERT_TRUE(album.Succeeded());
+  ASSERT_EQ(album.Result().size(), 2u);
+  EXPECT_EQ(album.Result()[0]->address, "Assets/Images/p1.png");
+  EXPECT_EQ(album.Result()[1]->address, "Assets/Images/p2.png");
+  EXPECT_EQ(album.Result()[0].get(), pictures[1].Result().get());
+  // Failures under a label are logged in the label's order.
+  std::vector<std::string> label;
+  for (auto& l : log->lines)
+    if (l.find("label") != std::string::npos || l.find("decoded") != std::string::npos) label.push_back(l);
+  EXPECT_EQ(label, (std::vector<std::string>{
+                       "asset not found under label Album: Assets/Images/none.png",
+                       "picture cannot be decoded: Assets/Images/bad.png (not a PNG or JPEG picture)",
+                       "asset not found under label Album: Assets/Images/late.png"}));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Audio on SDL_mixer through SDL's dummy driver: an MP3 clip's length, channels that play,
-// pause, resume, stop and loop on their own mixer channels, loads on the loader's threads, and
-// silent channels that keep their state when no device opens.
+// pause, resume, stop and loop on their own mixer channels, loads on the loader's threads (many
+// at once, beside pictures), and silent channels that keep their state when no device opens.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "runtime/audio.h"
 #include "tests/sdl/sdl_test.h"
@@ -108,6 +109,38 @@ TEST_F(SdlAudioTest, ClipsLoadThroughTheAssetLoaderAndPlayOnAnAudioSource) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+// Pictures and clips of the demo content asked for at once, as the game scene does when it is
+// built: with both libraries decoding on two threads at once, the MP3s came back now and then
+// as "Unrecognized audio format".
+TEST_F(SdlAudioTest, PicturesAndClipsLoadedAtOnceAllDecode) {
+  engine->assets().SetRoot(GAME_CONTENT_DIR);
+  std::vector<rt::AssetHandle<rt::Picture>> pictures;
+  std::vector<rt::AssetHandle<rt::AudioClip>> clips;
+  for (const char* bg : {"bg_academy", "bg_beach", "bg_cafe", "bg_classroom", "bg_gym", "bg_my_room"})
+    pictures.push_back(engine->assets().LoadPicture(std::string("Assets/Images/Background/") + bg + ".jpg"));
+  pictures.push_back(engine->assets().LoadPicture("Assets/Images/Letter/letter_hello_3.png"));
+  for (const char* clip : {"Bgm/Title", "System/notice_success", "System/notice_fail", "System/notice_normal",
+                           "Bgm/sad_bgm_1", "Effect/sound_effect_1"})
+    clips.push_back(engine->assets().LoadAudio(std::string("Assets/Sounds/") + clip + ".mp3"));
+  for (int i = 0; i < 600 && engine->assets().pendingCount() > 0; ++i) {
+    Step();
+    Wait(0.005);
+  }
+  for (auto& p : pictures) {
+    EXPECT_TRUE(p.Succeeded()) << p.address() << ": " << p.error();
+    if (p.Succeeded()) {
+      EXPECT_GT(p.Result()->width, 0);
+    }
+  }
+  for (auto& c : clips) {
+    EXPECT_TRUE(c.Succeeded()) << c.address() << ": " << c.error();
+    if (c.Succeeded()) {
+      EXPECT_GT(c.Result()->length, 0.1) << c.address();
+    }
+  }
+  EXPECT_FALSE(log->Contains("asset cannot be loaded"));
+}
+
 TEST(SdlSilentAudioTest, ChannelsKeepTheirStateWithoutADevice) {
   const std::string saved = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -118,13 +151,13 @@ TEST(SdlSilentAudioTest, ChannelsKeepTheirStateWithoutADevice) {
             0);
   {
     rt::sdl::SdlPlatform platform;
+    auto ch = platform.CreateAudioChannel();  // starts the sound device, which finds none
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_FALSE(platform.audioOpen());
     auto clip = std::make_shared<rt::AudioClipData>();
     std::string error;
     ASSERT_TRUE(platform.DecodeAudio(path.string(), *clip, error)) << error;
     EXPECT_NEAR(clip->length, 0.3, 0.08);
-    auto ch = platform.CreateAudioChannel();
     ch->SetClip(clip);
     ch->Play();
     EXPECT_TRUE(ch->IsPlaying());

@@ -1,9 +1,13 @@
 // What the window draws from the object tree: pictures and their tint, fades, child order,
-// skipped objects, Korean rich text inside its preferred rectangle, letterboxing, textures.
+// skipped objects, Korean rich text inside its preferred rectangle, letterboxing, textures, and
+// a kept frame drawn again after its objects are gone.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "runtime/utf8.h"
+#include "tests/sdl/full_scene.h"
 #include "tests/sdl/sdl_test.h"
 
 namespace {
@@ -288,6 +292,43 @@ TEST_F(SdlRenderTest, TypingALineMakesOneGlyphTexturePerNewCharacter) {
     glyphs = now;
   }
   EXPECT_GE(glyphs, 10u);
+}
+
+// A screenshot draws the last frame's list again. The list holds what it draws (the picture,
+// the text's rows, the weather's particles), so it still draws the same picture after every
+// object it was built from is gone.
+TEST_F(SdlRenderTest, AListKeptPastItsFrameDrawsTheSameAfterItsObjectsAreGone) {
+  WritePicture("kept.png", 32, 32, 0xFF2878C8);
+  auto handle = engine->assets().LoadPicture("kept.png");
+  for (int i = 0; i < 300 && !handle.IsDone(); ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(handle.Succeeded()) << handle.error();
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    Box(s.root(), "Picture", {-500, 250}, {400, 200}).Add<rt::Image>().picture = handle.Result();
+    auto& t = Box(s.root(), "Words", {0, -250}, {1400, 200}).Add<rt::Text>();
+    t.fontSize = 64;
+    t.text = "<color=red>남은 글씨</color> 그대로";
+    Box(s.root(), "Weather", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::WeatherEffect>() =
+        testing_support::WeatherPreset(rt::WeatherKind::Snow);
+  });
+  handle.Release();
+  Step(3);
+  const auto before = Capture();
+  EXPECT_TRUE(Near(At(before, -500, 250), Rgb{40, 120, 200})) << At(before, -500, 250);
+
+  Load([](rt::Scene&) {});  // every object of the frame destroyed, nothing drawn since
+  ASSERT_EQ(engine->Find("Words"), nullptr);
+  for (const auto& item : engine->drawList().items) EXPECT_FALSE(item.object);
+  const auto after = Capture();
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < after.pixels.size(); ++i) differing += after.pixels[i] != before.pixels[i];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(platform->SaveScreenshot((dir / "shot.png").string()));
+  EXPECT_EQ(platform->pictureTextureCount(), 1u) << "the kept list still holds its picture";
 }
 
 }  // namespace
