@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 
 namespace app {
 
@@ -38,6 +38,8 @@ Headless player:
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
+  --crash-at-write N   kill the process (SIGKILL) just before its N-th durable write (a database
+                       commit, a file's data or a rename); the end event counts them
 
   --help               print this text
 )";
@@ -50,10 +52,10 @@ bool ParseInt(const std::string& s, long long& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Not strtod: a number on the command line reads the same whatever the locale.
 bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size();
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
     } else if (a == "--choose") {
       if (!value(o.choose)) return std::nullopt;
-      if (o.choose != "first" && o.choose != "random" && !(ParseInt(o.choose, n) && n >= 0)) {
+      if (o.choose != "first" && o.choose != "random" && !(ParseInt(o.choose, n) && n >= 0 && n <= 1000000)) {
         error = "--choose must be first, random or a button number";
         return std::nullopt;
       }
@@ -120,13 +122,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       o.seed = static_cast<unsigned long long>(n);
       o.seedGiven = true;
-    } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame") {
+    } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame" || a == "--crash-at-write") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 0) {
         error = a + " needs a non-negative integer";
         return std::nullopt;
       }
-      (a == "--frames" ? o.frames : a == "--max-frames" ? o.maxFrames : o.crashAtFrame) = n;
+      (a == "--frames"           ? o.frames
+       : a == "--max-frames"     ? o.maxFrames
+       : a == "--crash-at-frame" ? o.crashAtFrame
+                                 : o.crashAtWrite) = n;
     } else if (a == "--frame-time" || a == "--idle-seconds") {
       double d = 0;
       if (!value(v)) return std::nullopt;

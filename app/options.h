@@ -22,6 +22,7 @@ struct Options {
   long long maxFrames = 0;      // 0 = no limit
   double idleSeconds = 30;      // headless: end when nothing happens for this long
   long long crashAtFrame = 0;   // headless: kill the process at this frame (crash tests)
+  long long crashAtWrite = 0;   // kill the process just before this durable write (crash tests)
   double frameTime = 1.0 / 60;
   bool printPrefs = false;
   std::vector<std::pair<std::string, std::string>> setPrefs;

@@ -106,12 +106,14 @@ int CommandExecutor::StatAmount(const std::string& amountText) {
 }
 
 void CommandExecutor::ChangeStat(const std::string& stat, const std::string& amountText, int index) {
+  rt::SaveGroup change;
   rt::PlayerPrefs().SetInt("Index", index + 1);
   PlayerDataController::GetInstance().ChangeStat(stat, StatAmount(amountText), true);
   SaveAfterChange();
 }
 
 void CommandExecutor::ChangeTrait(const std::string& trait, const std::string& flag, int index) {
+  rt::SaveGroup change;
   rt::PlayerPrefs().SetInt("Index", index + 1);
   PlayerDataController::GetInstance().ChangeAbility(trait, Whole(flag) == 1, true);
   SaveAfterChange();

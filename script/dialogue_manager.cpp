@@ -102,6 +102,7 @@ rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out,
 }
 
 void DialogueManager::SetResumePoint(const std::string& name, int reached) {
+  rt::SaveGroup resumePoint;
   rt::Prefs& prefs = rt::PlayerPrefs();
   prefs.SetString(scenario::kScenarioKey, name);
   prefs.SetInt(scenario::kIndexForSkipKey, reached);

@@ -88,10 +88,13 @@ rt::Routine SkipController::C_Skip() {
 
   const int count = static_cast<int>(story.dialogue.단위.size());
   story.index = count - 1;
-  rt::PlayerPrefs().SetInt(scenario::kIndexKey, count - 2);
-  DataManager& data = DataManager::GetInstance();
-  data.SaveAutoCharInfo(false);
-  data.SaveAutoData(false);
+  {
+    rt::SaveGroup skipped;
+    rt::PlayerPrefs().SetInt(scenario::kIndexKey, count - 2);
+    DataManager& data = DataManager::GetInstance();
+    data.SaveAutoCharInfo(false);
+    data.SaveAutoData(false);
+  }
 
   co_await rt::Seconds(kBeforeLastLine);
   story.b_readyToClick = true;
@@ -199,6 +202,9 @@ void SkipController::ReplayChanges() {
   const int first = std::max(0, rt::PlayerPrefs().GetInt(scenario::kIndexForSkipKey, 0) + 1);
   PlayerDataController& player = PlayerDataController::GetInstance();
   DataManager& data = DataManager::GetInstance();
+  // The replayed changes and the skip's resume point are one saving moment: a kill in between
+  // must not leave the changes saved with a resume point before their lines.
+  rt::SaveGroup replayed;
   for (std::size_t i = static_cast<std::size_t>(first); i + 1 < lines.size(); ++i) {
     if (lines[i].명령어.empty()) continue;
     const CommandExecutor::Parsed p = CommandExecutor::Parse(lines[i].명령어);
@@ -207,6 +213,7 @@ void SkipController::ReplayChanges() {
       player.ChangeAbility(Arg(p, 0), Arg(p, 1) == "1", false);
     else
       player.ChangeStat(Arg(p, 0), CommandExecutor::StatAmount(Arg(p, 1)), false);
+    rt::PlayerPrefs().SetInt(scenario::kIndexKey, static_cast<int>(lines.size()) - 2);
     data.SaveAutoCharInfo(false);
     data.SaveAutoData(false);
     data.SavePlayerData();

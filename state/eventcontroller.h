@@ -95,6 +95,8 @@ class Eventcontroller : public rt::Behaviour {
 
   void ShowPanel(bool on, float alpha, bool interactable);
   void SetCurtain(bool shown, float alpha);
+  // Moves the calendar on, picks the new day's scenario and saves the new day; returns the name.
+  std::string BeginNewDay();
   // Clears the stage for the new day, waiting for each step.
   rt::Routine C_ClearStage();
   // Stops what may run on into the new day, without waiting.
