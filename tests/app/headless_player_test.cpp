@@ -80,11 +80,32 @@ TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
 }
 
 TEST_F(HeadlessPlayer, BadOptionsAreRefusedWithoutRunning) {
-  for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus"}) {
+  for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus",
+                           "--choose 3000000000", "--frame-time nan", "--crash-at-write x"}) {
     GameRun r = RunGame(std::string("--headless --data-dir ") + data.string() + " " + args);
     EXPECT_NE(r.status, 0) << args;
     EXPECT_TRUE(r.events.empty()) << args;
   }
+}
+
+// A second game on a folder in use says so and leaves the folder as it was, its log included.
+TEST_F(HeadlessPlayer, ASecondGameOnTheSameDataFolderLeavesItAlone) {
+  rt::Files running;
+  running.SetDataDir(data);
+  ASSERT_TRUE(running.LockDataDir());
+  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --data-dir " + data.string() +
+                          " --max-frames 60 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string err;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) err += buf;
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_NE(err.find("in use by another running game"), std::string::npos) << err;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{".lock"});
 }
 
 TEST(Readme, ShowsTheCommandLineThatHelpPrints) {
