@@ -33,7 +33,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   echo "fuzz: $t for ${seconds}s"
   # New inputs go to the scratch corpus; the seeds in the tree stay as they are.
-  if ! "build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$corpus" 2>"build/fuzz/$t.log"; then
     echo "fuzz: $t FOUND A FAULT; see build/fuzz/$t.log and $findings/" >&2
     tail -n 30 "build/fuzz/$t.log" >&2

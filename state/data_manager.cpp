@@ -51,6 +51,8 @@ void DataManager::Awake() {
       cover->color = rt::Color::White(1);
     }
   }
+  // A first start creates the six files as one saving moment: a kill leaves all of them or none.
+  rt::SaveGroup created;
   LoadAutoData();
   LoadAutoCharInfo();
   LoadPlayerData();

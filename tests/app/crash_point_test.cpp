@@ -236,8 +236,11 @@ Figures CheckPoint(long long write) {
   hold.unlock();
   const Run resumed = Play(data, "--max-frames " + std::to_string(kResumeFrames));
   std::map<std::string, int> starts;
-  for (const auto& e : killed.events)
+  for (const auto& e : killed.events) {
+    // A game over ends the run: the next one plays its once-a-year scenarios again.
+    if (e["event"] == "gameover") starts.clear();
     if (e["event"] == "scenario" && OnceAYear(e["name"])) ++starts[e["name"]];
+  }
   bool first = true;
   for (const auto& e : resumed.events) {
     if (e["event"] != "scenario") continue;
@@ -283,7 +286,7 @@ TEST(CrashPoints, AKillBeforeAnyWriteLosesNothingAndDoublesNothing) {
   std::vector<long long> at;
   // Evenly spread, each shifted by a different amount so that a sample does not fall on the
   // same write of every moment.
-  for (int i = 0; i < points; ++i) at.push_back(1 + (total - 1) * i / points + (i * 7) % 11);
+  for (int i = 0; i < points; ++i) at.push_back(std::min(total, 1 + (total - 1) * i / points + (i * 7) % 11));
 
   Figures all;
   for (std::size_t next = 0; next < at.size();) {
