@@ -241,6 +241,8 @@ Figures CheckPoint(long long write) {
     if (e["event"] == "gameover") starts.clear();
     if (e["event"] == "scenario" && OnceAYear(e["name"])) ++starts[e["name"]];
   }
+  // Killed inside the wipe, after its commit: the saves already hold the next run.
+  if (autoData.scenario == "ETC_Start") starts.clear();
   bool first = true;
   for (const auto& e : resumed.events) {
     if (e["event"] != "scenario") continue;
