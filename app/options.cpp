@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <cmath>
 
 namespace app {
 
@@ -43,6 +44,8 @@ Headless player:
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
   --back-at-frame N    press the back key at frame N (repeatable)
   --visit-album        open the album once at the title and view every unlocked slot to its end
+  --crash-at-write N   kill the process (SIGKILL) just before its N-th durable write (a database
+                       commit, a file's data or a rename); the end event counts them
 
   --help               print this text
 )";
@@ -55,10 +58,10 @@ bool ParseInt(const std::string& s, long long& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-// Locale-free, like every number this program reads.
+// Not strtod: a number on the command line reads the same whatever the locale.
 bool ParseDouble(const std::string& s, double& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -130,13 +133,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       o.seed = static_cast<unsigned long long>(n);
       o.seedGiven = true;
-    } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame") {
+    } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame" || a == "--crash-at-write") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 0) {
         error = a + " needs a non-negative integer";
         return std::nullopt;
       }
-      (a == "--frames" ? o.frames : a == "--max-frames" ? o.maxFrames : o.crashAtFrame) = n;
+      (a == "--frames"           ? o.frames
+       : a == "--max-frames"     ? o.maxFrames
+       : a == "--crash-at-frame" ? o.crashAtFrame
+                                 : o.crashAtWrite) = n;
     } else if (a == "--back-at-frame") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 1) {

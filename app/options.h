@@ -25,6 +25,7 @@ struct Options {
   long long crashAtFrame = 0;   // headless: kill the process at this frame (crash tests)
   std::vector<long long> backAtFrames;  // frames at which the back key is pressed
   bool visitAlbum = false;
+  long long crashAtWrite = 0;   // kill the process just before this durable write (crash tests)
   double frameTime = 1.0 / 60;
   bool printPrefs = false;
   std::vector<std::pair<std::string, std::string>> setPrefs;

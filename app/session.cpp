@@ -116,7 +116,10 @@ int RunHeadless(const Options& o) {
   }
   // Ending a run is closing the app: the game saves as it does when the player quits.
   if (why != "quit") engine.NotifyQuit();
-  rt::Report("end", rt::Json{{"why", why}, {"frames", frame}});
+  rt::Json end{{"why", why}, {"frames", frame}};
+  // Crash runs learn from it where the writes of a whole run fall.
+  if (o.crashAtWrite > 0 || o.crashAtFrame > 0) end["writes"] = rt::Files::durableWrites();
+  rt::Report("end", end);
   rt::Transcript::Instance().SetSink(nullptr);
   return 0;
 }
@@ -188,6 +191,16 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     return false;
   }
   engine.files().SetDataDir(data);
+  // A second game on the same folder would interleave its saves with ours; it leaves the folder
+  // as it finds it, its own log included.
+  if (!engine.files().LockDataDir()) {
+    rt::Debug("다른 게임이 이 데이터 폴더를 쓰고 있어 시작하지 않습니다: " + data.string());
+    std::fprintf(stderr, "game: the data folder %s is in use by another running game\n", data.string().c_str());
+    return false;
+  }
+  rt::Files::RemoveStaleTemps(data);
+  rt::Files::RemoveStaleTemps(data / "Data");
+  rt::Files::KillBeforeWrite(o.crashAtWrite);
   log.AddSink(rt::MakeFileSink((data / "debug.log").string()));
 
   if (!engine.prefs().Open((data / "prefs.sqlite3").string())) {

@@ -1,14 +1,16 @@
 #include "runtime/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/log.h"
 #include "runtime/utf8.h"
@@ -16,6 +18,10 @@
 namespace fs = std::filesystem;
 
 namespace rt {
+
+Files::~Files() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 fs::path Files::DefaultDataDir(const std::string& app) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / app;
@@ -30,9 +36,40 @@ fs::path Files::DefaultDataDir(const std::string& app) {
   return here / ("." + app);
 }
 
+bool Files::LockDataDir() {
+  if (lockFd_ >= 0) return true;
+  const fs::path p = dataDir_ / ".lock";
+  const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    Debug("데이터 폴더의 잠금 파일을 열 수 없습니다: " + p.string() + " (" + std::strerror(errno) + ")");
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void Files::RemoveStaleTemps(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find(".tmp-") == std::string::npos) continue;
+    std::error_code rm;
+    if (it->is_regular_file(rm) && fs::remove(it->path(), rm)) Debug("멈춘 저장이 남긴 임시 파일을 지웁니다: " + name);
+  }
+}
+
 bool Files::FileExists(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec);
+}
+
+bool Files::AnythingAt(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
 bool Files::DirectoryExists(const fs::path& p) {
@@ -44,19 +81,52 @@ bool Files::CreateDirectory(const fs::path& p) {
   std::error_code ec;
   fs::create_directories(p, ec);
   if (ec && !DirectoryExists(p)) {
-    Debug("cannot create folder " + p.string() + ": " + ec.message());
+    Debug("폴더를 만들 수 없습니다: " + p.string() + " (" + ec.message() + ")");
     return false;
   }
   return true;
 }
 
 std::optional<std::string> Files::ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::string(StripBom(ss.str()));
+  // Non-blocking, so opening a pipe returns at once; the type is then checked on what was opened.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Debug("일반 파일이 아니라서 읽지 않습니다: " + p.string());
+    return std::nullopt;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > kMaxReadBytes) {
+    ::close(fd);
+    Debug("파일이 너무 커서 읽지 않습니다: " + p.string() + " (" + std::to_string(st.st_size) + "바이트)");
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while it is read is held to the same limit.
+    if (text.size() > kMaxReadBytes) {
+      ::close(fd);
+      Debug("파일이 너무 커서 읽지 않습니다: " + p.string());
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return std::string(StripBom(text));
+}
+
+void Files::BeforeDurableWrite() {
+  ++writes_;
+  if (killAt_ > 0 && writes_ == killAt_) std::raise(SIGKILL);
 }
 
 namespace {
@@ -75,32 +145,51 @@ bool WriteAll(int fd, const char* data, std::size_t n) {
 }
 
 void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
 }
 
+// Unique per process and per write: two writers of one name never share a temporary file.
+fs::path TempNameFor(const fs::path& p) {
+  static std::atomic<unsigned long> serial{0};
+  fs::path tmp = p;
+  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+  return tmp;
+}
+
 }  // namespace
 
 bool Files::WriteTextAtomic(const fs::path& p, const std::string& text, bool withBom) {
+  std::string bytes;
+  if (withBom) {
+    bytes.reserve(text.size() + 3);
+    bytes = "\xEF\xBB\xBF";
+  }
+  bytes += text;
+  if (journal_ && journal_->Covers(p)) return journal_->Write(p, bytes);
+  return ReplaceFile(p, bytes);
+}
+
+bool Files::ReplaceFile(const fs::path& p, const std::string& bytes) {
   if (!p.parent_path().empty() && !CreateDirectory(p.parent_path())) return false;
-  fs::path tmp = p;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const fs::path tmp = TempNameFor(p);
+  BeforeDurableWrite();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    Debug("cannot write " + p.string() + ": " + std::strerror(errno));
+    Debug("파일을 쓸 수 없습니다: " + p.string() + " (" + std::strerror(errno) + ")");
     return false;
   }
-  static const char kBom[] = "\xEF\xBB\xBF";
-  bool ok = (!withBom || WriteAll(fd, kBom, 3)) && WriteAll(fd, text.data(), text.size());
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
   // The data must be on disk before the rename makes it the file, or a crash could leave an
   // empty file under the real name.
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
+  if (ok) BeforeDurableWrite();
   if (!ok || ::rename(tmp.c_str(), p.c_str()) != 0) {
-    Debug("cannot write " + p.string() + ": " + std::strerror(errno));
+    Debug("파일을 쓸 수 없습니다: " + p.string() + " (" + std::strerror(errno) + ")");
     ::unlink(tmp.c_str());
     return false;
   }
@@ -115,11 +204,11 @@ std::optional<fs::path> Files::MoveAside(const fs::path& p) {
   for (int n = 0; n < 100; ++n) {
     fs::path aside = p;
     aside += ".broken-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
-    if (FileExists(aside)) continue;
+    if (AnythingAt(aside)) continue;
     std::error_code ec;
     fs::rename(p, aside, ec);
     if (ec) {
-      Debug("cannot move aside " + p.string() + ": " + ec.message());
+      Debug("파일을 옆으로 옮길 수 없습니다: " + p.string() + " (" + ec.message() + ")");
       return std::nullopt;
     }
     return aside;
@@ -130,7 +219,7 @@ std::optional<fs::path> Files::MoveAside(const fs::path& p) {
 std::optional<std::string> Files::ReadResource(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
-    Debug("resource name refused: " + name);
+    Debug("리소스 이름을 받아들일 수 없습니다: " + name);
     return std::nullopt;
   }
   for (const char* ext : {"", ".txt", ".csv", ".json"}) {

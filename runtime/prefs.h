@@ -1,28 +1,40 @@
 // The key-value preference store: ints and strings in an SQLite database in the persistent data
-// folder. Every set is committed before it returns, so a crash never loses a written key.
+// folder. Outside a saving moment every set is committed before it returns.
+//
+// A saving moment (rt::SaveGroup) gathers the keys and the record files that belong together: a
+// resume point, a stat change, a new day, the game-over wipe. Its sets and file writes are held
+// back and become durable in one transaction when the outermost group ends: the keys, and the
+// files' new contents as a redo journal in the same database. That commit is the point of no
+// return; then the files are replaced atomically and the journal is cleared. A journal found at
+// start-up (the process died between the two) is rolled forward, so after a kill at any instant
+// the store and the files hold either the whole old moment or the whole new one.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "runtime/files.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rt {
 
-class Prefs {
+class Prefs : public FileJournal {
  public:
   using Value = std::variant<int, std::string>;
 
   Prefs() = default;
-  ~Prefs();
+  ~Prefs() override;
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // Opens (or creates) the database; false with a log line when it cannot. Until it is open
-  // the store keeps values in memory only.
+  // Opens (or creates) the database and finishes a saving moment a killed run left behind;
+  // false with a log line when it cannot. Until it is open the store keeps values in memory
+  // only. The first store opened takes the record files of its folder into its journal.
   bool Open(const std::string& path);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
@@ -37,12 +49,51 @@ class Prefs {
 
   const std::map<std::string, Value>& all() const { return values_; }
 
+  // Reads see every set at once; only durability waits for the end of the outermost group.
+  void BeginGroup() { ++depth_; }
+  void EndGroup();
+  bool inGroup() const { return depth_ > 0; }
+
+  bool Covers(const std::filesystem::path& p) const override;
+  bool Write(const std::filesystem::path& p, const std::string& bytes) override;
+
  private:
-  void Write(const std::string& key, const Value& v);
+  struct Staged {
+    bool clearAll = false;
+    std::map<std::string, std::optional<Value>> keys;  // nullopt: deleted
+    std::map<std::string, std::string> files;          // path in the folder -> new content
+    bool empty() const { return !clearAll && keys.empty() && files.empty(); }
+  };
+  bool Exec(const char* sql, const char* what);
+  bool Commit(const Staged& s);
+  void PutFilesInPlace(const std::map<std::string, std::string>& files);
+  void RollForward();
+  std::optional<std::string> InFolder(const std::filesystem::path& p) const;
+  void Stage(const std::string& key, std::optional<Value> v);
+
   std::map<std::string, Value> values_;
+  std::filesystem::path folder_;
+  int depth_ = 0;
+  Staged staged_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* journalPut_ = nullptr;
+  sqlite3_stmt* journalDone_ = nullptr;
+};
+
+// One saving moment: lives in the frame of the routine or function that saves, and commits what
+// was staged when the outermost group of the store ends, however its frame is left.
+class SaveGroup {
+ public:
+  SaveGroup();  // the running game's store
+  explicit SaveGroup(Prefs& prefs) : prefs_(&prefs) { prefs_->BeginGroup(); }
+  ~SaveGroup() { prefs_->EndGroup(); }
+  SaveGroup(const SaveGroup&) = delete;
+  SaveGroup& operator=(const SaveGroup&) = delete;
+
+ private:
+  Prefs* prefs_;
 };
 
 }  // namespace rt

@@ -226,6 +226,8 @@ rt::Routine ExecutorWords::DrawingLetter(const Call& c) {
 }
 
 rt::Routine ExecutorWords::ChangeStat(const Call& c) {
+  // The change, the resume point past its line and the records are one saving moment.
+  rt::SaveGroup change;
   CommandExecutor::MoveResumePointPast(c.index);
   PlayerDataController::GetInstance().ChangeStat(c.Text(0), CommandExecutor::StatAmount(c.Text(1)), true);
   CommandExecutor::SaveAfterChange();
@@ -233,6 +235,8 @@ rt::Routine ExecutorWords::ChangeStat(const Call& c) {
 }
 
 rt::Routine ExecutorWords::ChangeTrait(const Call& c) {
+  // The change, the resume point past its line and the records are one saving moment.
+  rt::SaveGroup change;
   CommandExecutor::MoveResumePointPast(c.index);
   PlayerDataController::GetInstance().ChangeAbility(c.Text(0), c.Whole(1) == 1, true);
   CommandExecutor::SaveAfterChange();

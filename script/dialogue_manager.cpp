@@ -58,14 +58,12 @@ rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out,
   const std::string address = scenario::AddressOf(name);
   if (!scenario::IsPlainName(name)) {
     rt::Debug("시나리오를 불러올 수 없습니다: " + address);
-    OfferWayBackToTitle();
     co_return;
   }
   auto handle = rt::E().assets().LoadText(address);
   co_await handle;
   if (!handle.Succeeded()) {
     rt::Debug("시나리오를 불러올 수 없습니다: " + address);
-    OfferWayBackToTitle();
     co_return;
   }
   std::string error;
@@ -74,7 +72,6 @@ rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out,
   handle.Release();
   if (!parsedOk) {
     rt::Debug("시나리오를 읽을 수 없습니다: " + address + " (" + error + ")");
-    OfferWayBackToTitle();
     co_return;
   }
   out = std::move(parsed);
@@ -82,6 +79,7 @@ rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out,
 }
 
 void DialogueManager::SetResumePoint(const std::string& name, int reached) {
+  rt::SaveGroup resumePoint;
   rt::Prefs& prefs = rt::PlayerPrefs();
   prefs.SetString(scenario::kScenarioKey, name);
   prefs.SetInt(scenario::kIndexForSkipKey, reached);
@@ -102,7 +100,16 @@ rt::Routine DialogueManager::C_GetDialogue(std::string fileName) {
   co_await C_ReadScenario(fileName, loaded, ok);
   if (ticket != loadTicket_) co_return;
   b_loadFailed = !ok;
-  if (!ok) co_return;
+  if (!ok) {
+    // The story goes on past the line that named it: its next line, or the next day. That line's
+    // click routine may still be unwinding from handing the story over.
+    co_await rt::WaitWhile([this] { return b_playingLine; });
+    if (ticket != loadTicket_) co_return;
+    b_readyToClick = true;
+    ++index;
+    StartClick();
+    co_return;
+  }
 
   nowScenarioName = fileName;
   SetResumePoint(fileName, reached);

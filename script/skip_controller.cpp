@@ -94,10 +94,13 @@ rt::Routine SkipController::C_Skip() {
 
   const int count = static_cast<int>(story.dialogue.단위.size());
   story.index = count - 1;
-  rt::PlayerPrefs().SetInt(scenario::kIndexKey, count - 2);
-  DataManager& data = DataManager::GetInstance();
-  data.SaveAutoCharInfo(false);
-  data.SaveAutoData(false);
+  {
+    rt::SaveGroup skipped;
+    rt::PlayerPrefs().SetInt(scenario::kIndexKey, count - 2);
+    DataManager& data = DataManager::GetInstance();
+    data.SaveAutoCharInfo(false);
+    data.SaveAutoData(false);
+  }
 
   co_await rt::Seconds(kBeforeLastLine);
   pressed.Release();
@@ -231,6 +234,9 @@ void SkipController::ReplayChanges() {
   const int first = std::max(0, rt::PlayerPrefs().GetInt(scenario::kIndexForSkipKey, 0) + 1);
   PlayerDataController& player = PlayerDataController::GetInstance();
   command::Call c;
+  // The replayed changes and the skip's resume point are one saving moment: a kill in between
+  // must not leave the changes saved with a resume point before their lines.
+  rt::SaveGroup replayed;
   for (std::size_t i = static_cast<std::size_t>(first); i + 1 < lines.size(); ++i) {
     if (!ReadForReplay(lines[i].명령어, static_cast<int>(i), c)) continue;
     const command::Replay replay = c.parsed.spec->replay;
@@ -240,6 +246,7 @@ void SkipController::ReplayChanges() {
       player.ChangeStat(c.Text(0), CommandExecutor::StatAmount(c.Text(1)), false);
     else
       continue;
+    rt::PlayerPrefs().SetInt(scenario::kIndexKey, static_cast<int>(lines.size()) - 2);
     CommandExecutor::SaveAfterChange();
   }
 }

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   ffmpeg xvfb xauth
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -52,6 +52,8 @@ void DataManager::Awake() {
       cover->color = rt::Color::White(1);
     }
   }
+  // A first start creates the six files as one saving moment: a kill leaves all of them or none.
+  rt::SaveGroup created;
   LoadAutoData();
   LoadAutoCharInfo();
   LoadPlayerData();
@@ -97,6 +99,10 @@ void DataManager::LoadEventData() {
       auto aside = rt::Files::MoveAside(path);
       rt::Debug("EventData.json을 읽을 수 없어 이벤트 목록을 새로 만듭니다 (" + error + ")" +
                 (aside ? ", 원래 파일은 " + aside->filename().string() + "(으)로 보관" : std::string()));
+    } else if (rt::Files::AnythingAt(path)) {
+      auto aside = rt::Files::MoveAside(path);
+      rt::Debug("EventData.json을 열 수 없어 이벤트 목록을 새로 만듭니다" +
+                (aside ? ", 원래 것은 " + aside->filename().string() + "(으)로 보관" : std::string()));
     } else {
       rt::Debug("EventData.json이 없어 이벤트 목록을 새로 만듭니다");
     }
@@ -107,6 +113,8 @@ void DataManager::LoadEventData() {
     return;
   }
   rt::Debug("새로 시작하는 건데?");
+  // The mark and the catalogue it promises become durable together.
+  rt::SaveGroup newRun;
   prefs.SetInt("Start", 1);
   myEvent.eventinfo = ReadCatalogue();
   SaveEventData();
@@ -168,6 +176,7 @@ void DataManager::SaveAlbumData() { Save("AlbumData.json", albumData, true); }
 void DataManager::SaveEventData() { Save("EventData.json", myEvent, false, 4); }
 
 void DataManager::SaveForPauseOrQuit() {
+  rt::SaveGroup moment;
   SaveAlbumData();
   SaveSettingData();
   SavePlayerData();
@@ -198,7 +207,14 @@ void DataManager::GameOverClearData() {
   rt::StartRoutine(stage, stage.C_RemoveBackground(0, false));
   stage.ReleaseAllHandles();
   SoundManager::GetInstance().StopBgm();
+  WipeRun();
+  rt::Report("gameover");
+  rt::E().LoadScene(rt::kSceneTitle);
+}
 
+void DataManager::WipeRun() {
+  // One transaction for the whole wipe: a kill leaves either the old run or the new one.
+  rt::SaveGroup wipe;
   auto& prefs = rt::PlayerPrefs();
   prefs.DeleteKey("Scenario");
   prefs.DeleteKey("Index");
@@ -224,8 +240,6 @@ void DataManager::GameOverClearData() {
   Save("PlayerData.json", playerData, true);
   SaveAutoCharInfo(true);
   SaveEventData();
-  rt::Report("gameover");
-  rt::E().LoadScene(rt::kSceneTitle);
 }
 
 void DataManager::TESTEVENTDATA() {

@@ -77,6 +77,8 @@ class DataManager : public rt::Behaviour {
   void CaptureStage();
   void CaptureCharacters();
   void SaveForPauseOrQuit();
+  // The preferences and records of the run, replaced by a new run's in one saving moment.
+  void WipeRun();
   std::vector<EventInfo> ReadCatalogue();
   bool restored_ = false;
 };
@@ -96,9 +98,11 @@ void DataManager::LoadOrCreate(const char* file, T& record) {
     rt::Debug(std::string("저장 파일을 읽을 수 없어 새로 만듭니다: ") + file + " (" + error + ")" +
               (aside ? ", 원래 파일은 " + aside->filename().string() + "(으)로 보관" : std::string()));
     record = T{};
-  } else if (rt::Files::FileExists(path)) {
-    rt::Debug(std::string("저장 파일을 열 수 없어 새로 만듭니다: ") + file);
-    rt::Files::MoveAside(path);
+  } else if (rt::Files::AnythingAt(path)) {
+    // Not a regular file (a pipe, a device link, a folder), too big, or unreadable.
+    auto aside = rt::Files::MoveAside(path);
+    rt::Debug(std::string("저장 파일을 열 수 없어 새로 만듭니다: ") + file +
+              (aside ? ", 원래 것은 " + aside->filename().string() + "(으)로 보관" : std::string()));
     record = T{};
   }
   Save(file, record, true);

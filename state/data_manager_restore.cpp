@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "runtime/components.h"
 #include "script/dialogue_manager.h"
@@ -10,6 +11,7 @@
 #include "stage/sprite_manager.h"
 #include "stage/weather_controller.h"
 #include "state/data_manager.h"
+#include "state/eventcontroller.h"
 
 namespace {
 
@@ -64,12 +66,28 @@ rt::Routine DataManager::C_OutputAutoData() {
   co_await rt::WaitWhile([&stage] { return stage.b_StageBusy; });
 
   co_await rt::StartRoutine(dialogue, dialogue.C_LoadDialogue(saved.scenario, saved.index));
-  // The interpreter has logged the address; the stage shows, and the story waits rather than
-  // playing a script that is not there.
-  const bool loaded = !dialogue.loadFailed();
+  bool loaded = !dialogue.loadFailed();
+  // A resume point that names a scenario that is gone, damaged or outside the content must not
+  // stop the story on every start: the saved day starts again from its own scenario.
+  const bool fellBack = !loaded;
+  std::vector<std::string> instead;
+  if (!loaded) {
+    Eventcontroller& days = Eventcontroller::GetInstance();
+    for (const std::string& name : {days.DayScenario(), std::string(Eventcontroller::kFallbackScenario)})
+      if (name != saved.scenario && std::find(instead.begin(), instead.end(), name) == instead.end())
+        instead.push_back(name);
+  }
+  for (const std::string& name : instead) {
+    if (loaded) break;
+    rt::Debug("저장된 시나리오 " + saved.scenario + "을(를) 불러올 수 없어 그날의 시나리오 " + name +
+              "의 처음부터 시작합니다");
+    co_await rt::StartRoutine(dialogue, dialogue.C_LoadDialogue(name, 0));
+    loaded = !dialogue.loadFailed();
+  }
   if (!loaded) rt::Debug("저장된 시나리오를 불러오지 못해 이야기를 이어 갈 수 없습니다: " + saved.scenario);
 
-  if (loaded && !saved.bgmIndex.empty()) {
+  // The saved music belongs to the saved scenario.
+  if (loaded && !fellBack && !saved.bgmIndex.empty()) {
     int number = 0;
     if (!ParseNumber(saved.bgmIndex, number)) {
       rt::Debug("저장된 배경음 번호를 읽을 수 없음: " + saved.bgmIndex);

@@ -94,6 +94,26 @@ void Eventcontroller::HideUpperUi() {
 // ---- GetScenario -----------------------------------------------------------------------------
 
 std::string Eventcontroller::GetScenario() {
+  std::string name = CalendarScenario();
+  if (name.empty()) name = Cold();
+  if (name.empty()) name = Karma();
+  const int day = DayManager::GetInstance().day;
+  if (name.empty()) name = HeroineEpisode(day);
+  if (name.empty()) name = OneTimeEvent(day);
+  if (name.empty()) name = RepeatEvent(day);
+  if (name.empty()) {
+    rt::Debug("고를 수 있는 반복 이벤트가 없어 " + std::string(kFallbackScenario) + "을(를) 재생합니다");
+    name = kFallbackScenario;
+  }
+  return name;
+}
+
+std::string Eventcontroller::DayScenario() {
+  const std::string name = CalendarScenario();
+  return name.empty() ? kFallbackScenario : name;
+}
+
+std::string Eventcontroller::CalendarScenario() {
   // The next-day flow has built the lists already; a direct caller gets them built here.
   SetScenario();
   const int day = DayManager::GetInstance().day;
@@ -113,15 +133,6 @@ std::string Eventcontroller::GetScenario() {
   if (name.empty()) name = FixedEvent(day);
   if (name.empty() && weekday == "토요일") name = "ETC_Weekend_Opening";
   if (name.empty() && weekday == "수요일" && day >= 12) name = "WED_Opening";
-  if (name.empty()) name = Cold();
-  if (name.empty()) name = Karma();
-  if (name.empty()) name = HeroineEpisode(day);
-  if (name.empty()) name = OneTimeEvent(day);
-  if (name.empty()) name = RepeatEvent(day);
-  if (name.empty()) {
-    rt::Debug("고를 수 있는 반복 이벤트가 없어 " + std::string(kFallbackScenario) + "을(를) 재생합니다");
-    name = kFallbackScenario;
-  }
   return name;
 }
 

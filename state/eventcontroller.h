@@ -43,6 +43,10 @@ class Eventcontroller : public rt::Behaviour {
   void SetScenario();
   // The scenario of the new day; the day number and the date labels already show that day.
   std::string GetScenario();
+  // What the current day plays by the calendar alone (its fixed dates, endings and weekday
+  // openings), else kFallbackScenario: the sound start of a day whose saved scenario is lost.
+  // Draws nothing at random and spends no event.
+  std::string DayScenario();
   // Raises the episode counter of "지유", "루리" or "한나" by one; any other name does nothing.
   void SetIndex(const std::string& _charName);
 
@@ -68,6 +72,8 @@ class Eventcontroller : public rt::Behaviour {
     int affection;
   };
 
+  // The rules of GetScenario that follow from the calendar and the stats alone; "" when none does.
+  std::string CalendarScenario();
   // The rules of GetScenario, in their order; each returns "" to let the next one decide.
   std::string RunEnding();
   std::string Finale();
@@ -95,6 +101,8 @@ class Eventcontroller : public rt::Behaviour {
 
   void ShowPanel(bool on, float alpha, bool interactable);
   void SetCurtain(bool shown, float alpha);
+  // Moves the calendar on, picks the new day's scenario and saves the new day; returns the name.
+  std::string BeginNewDay();
   // Clears the stage for the new day, waiting for each step.
   rt::Routine C_ClearStage();
   // Stops what may run on into the new day, without waiting.

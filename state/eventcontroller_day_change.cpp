@@ -1,5 +1,6 @@
 // The day change: the next-day panel, and its button's clear-up, advance and load of the new
 // day behind the curtain.
+#include <limits>
 #include <string>
 
 #include "phone/dialogue_cellphone_manager.h"
@@ -8,6 +9,7 @@
 #include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
 #include "script/log_panel_controller.h"
+#include "script/scenario_catalogue.h"
 #include "script/skip_controller.h"
 #include "stage/sound_manager.h"
 #include "stage/sprite_manager.h"
@@ -95,33 +97,13 @@ rt::Routine Eventcontroller::C_OnClickNextDayButton() {
   co_await C_ClearStage();
   StopTheDay();
 
-  DayManager& calendar = DayManager::GetInstance();
-  const std::string endingDate = calendar.dateText ? calendar.dateText->text : DayManager::MakeDateString(calendar.day);
-  const std::string endingWeekday =
-      calendar.yoilText ? calendar.yoilText->text : DayManager::MakeYoilString(calendar.day);
-  calendar.day = NextDay(calendar.day, endingDate, endingWeekday);
-  MyEvent& progress = DataManager::GetInstance().myEvent;
-  --progress.rlcounting;
-  --progress.hncounting;
-  --progress.jycounting;
-  calendar.SetDate();
-  rt::PlayerPrefs().SetInt("Day", calendar.day);
-  rt::Report("day", rt::Json{{"day", calendar.day},
-                             {"date", DayManager::MakeDateString(calendar.day)},
-                             {"weekday", DayManager::MakeYoilString(calendar.day)}});
-
-  const std::string name = GetScenario();
-  rt::Debug("새 날의 시나리오: " + name);
+  const std::string name = BeginNewDay();
   co_await rt::StartRoutine(story, story.C_LoadDialogue(name, 0));
   if (story.loadFailed() && name != kFallbackScenario) {
     // A catalogue entry without its script must not cost the player the day.
     rt::Debug(name + "을(를) 불러올 수 없어 " + std::string(kFallbackScenario) + "을(를) 대신 재생합니다");
     co_await rt::StartRoutine(story, story.C_LoadDialogue(kFallbackScenario, 0));
   }
-  // The day's counters and cool-downs are saved with the day's resume point, so a crash later in
-  // the day does not hand the player an episode or a one-time event a second time.
-  DataManager::GetInstance().SaveEventData();
-
   co_await rt::Fade(kCurtainFade, [this](float t) { SetCurtain(true, 1 - t); });
   SetCurtain(false, 0);
   pressed.Release();
@@ -129,6 +111,48 @@ rt::Routine Eventcontroller::C_OnClickNextDayButton() {
 
   story.b_readyToClick = true;
   story.StartClick();
+}
+
+namespace {
+
+// Cool-downs count down without end; a damaged file's counter must not wrap round.
+void CountDown(int& days) {
+  if (days > std::numeric_limits<int>::min()) --days;
+}
+
+}  // namespace
+
+// The new day is one saving moment: the day number, the counters and cool-downs, the marks the
+// scheduler sets and the new day's resume point become durable together, before the scenario is
+// read. A kill at any instant resumes either the old day's end or the new day's start, so no
+// episode plays twice and no event is spent without being played.
+std::string Eventcontroller::BeginNewDay() {
+  rt::SaveGroup newDay;
+  DayManager& calendar = DayManager::GetInstance();
+  const std::string endingDate = calendar.dateText ? calendar.dateText->text : DayManager::MakeDateString(calendar.day);
+  const std::string endingWeekday =
+      calendar.yoilText ? calendar.yoilText->text : DayManager::MakeYoilString(calendar.day);
+  calendar.day = NextDay(calendar.day, endingDate, endingWeekday);
+  DataManager& data = DataManager::GetInstance();
+  MyEvent& progress = data.myEvent;
+  CountDown(progress.rlcounting);
+  CountDown(progress.hncounting);
+  CountDown(progress.jycounting);
+  calendar.SetDate();
+  rt::Prefs& prefs = rt::PlayerPrefs();
+  prefs.SetInt("Day", calendar.day);
+  rt::Report("day", rt::Json{{"day", calendar.day},
+                             {"date", DayManager::MakeDateString(calendar.day)},
+                             {"weekday", DayManager::MakeYoilString(calendar.day)}});
+
+  const std::string name = GetScenario();
+  rt::Debug("새 날의 시나리오: " + name);
+  prefs.SetString(scenario::kScenarioKey, name);
+  prefs.SetInt(scenario::kIndexKey, 0);
+  data.SaveAutoData(false);
+  data.SaveAutoCharInfo(false);
+  data.SaveEventData();
+  return name;
 }
 
 rt::Routine Eventcontroller::C_ClearStage() {

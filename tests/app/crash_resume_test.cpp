@@ -27,6 +27,7 @@ TEST(CrashResume, SavesSurviveAKillAtAnyFrame) {
   const fs::path data = testing_support::MakeTempDir("crash");
   std::mt19937 pick(20261223);
   std::set<std::string> started = {"ETC_Start"};  // scenarios seen starting so far
+  std::string savedBefore = "ETC_Start";            // the resume point the previous kill left
   for (int round = 0; round < 12; ++round) {
     const int frame = std::uniform_int_distribution<int>(20, 40000)(pick);
     const std::string cmd = "exec " + std::string(GAME_EXE) + " --headless --autoplay --scene game --seed " +
@@ -38,15 +39,22 @@ TEST(CrashResume, SavesSurviveAKillAtAnyFrame) {
     std::string firstScenario;
     while (fgets(buf, sizeof buf, p)) {
       auto j = rt::Json::parse(buf, nullptr, false);
-      if (j.is_discarded() || j["event"] != "scenario") continue;
-      if (firstScenario.empty()) firstScenario = j["name"];
-      started.insert(j["name"].get<std::string>());
+      if (j.is_discarded()) continue;
+      std::string name;
+      if (j["event"] == "scenario") name = j["name"];
+      // The new day's scenario is its resume point from the moment the day is saved.
+      const std::string pick = "새 날의 시나리오: ";
+      if (j["event"] == "log" && j["text"].get<std::string>().rfind(pick, 0) == 0)
+        name = j["text"].get<std::string>().substr(pick.size());
+      if (name.empty()) continue;
+      if (firstScenario.empty() && j["event"] == "scenario") firstScenario = name;
+      started.insert(name);
     }
     const int status = pclose(p);
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "round " << round;
 
     // Every record file reads whole.
-    auto parses = [&](const char* file, auto record) {
+    auto parses = [&](const char* file, auto&& record) {
       auto text = rt::Files::ReadText(data / "Data" / file);
       return text && rt::ParseRecord(*text, record);
     };
@@ -68,9 +76,16 @@ TEST(CrashResume, SavesSurviveAKillAtAnyFrame) {
     EXPECT_GE(prefs.GetInt("Index", 0), 0);
     const int day = prefs.GetInt("Day", 2);
     EXPECT_TRUE(day >= 2 && day <= 305) << day;
-    if (round > 0) {
-      EXPECT_TRUE(started.count(firstScenario)) << firstScenario;
+    // The pair: the keys and the record of the resume point name the same scenario and line.
+    AutoData autoData;
+    ASSERT_TRUE(parses("AutoData.json", autoData));
+    EXPECT_EQ(autoData.scenario, saved) << "round " << round;
+    EXPECT_EQ(autoData.index, prefs.GetInt("Index", 0)) << "round " << round;
+    // This run went on from the resume point the previous kill had left.
+    if (round > 0 && !firstScenario.empty()) {
+      EXPECT_EQ(firstScenario, savedBefore) << "round " << round;
     }
+    savedBefore = saved;
   }
   std::error_code ec;
   fs::remove_all(data, ec);

@@ -80,7 +80,8 @@ TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
 }
 
 TEST_F(HeadlessPlayer, BadOptionsAreRefusedWithoutRunning) {
-  for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus"}) {
+  for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus",
+                           "--choose 3000000000", "--frame-time nan", "--crash-at-write x"}) {
     GameRun r = RunGame(std::string("--headless --data-dir ") + data.string() + " " + args);
     EXPECT_NE(r.status, 0) << args;
     EXPECT_TRUE(r.events.empty()) << args;
@@ -109,6 +110,26 @@ TEST_F(HeadlessPlayer, OpensOnTheLogoAndTheBackKeyAndTheAlbumVisitShowInTheTrans
   EXPECT_EQ(albums[0]["slot"], 0);
   EXPECT_EQ(albums[1]["label"], "Album13");
   EXPECT_EQ(albums[1]["pictures"], rt::Json::array({"escg01_1~1", "escg01_1~2", "escg01_1~3"}));
+}
+
+// A second game on a folder in use says so and leaves the folder as it was, its log included.
+TEST_F(HeadlessPlayer, ASecondGameOnTheSameDataFolderLeavesItAlone) {
+  rt::Files running;
+  running.SetDataDir(data);
+  ASSERT_TRUE(running.LockDataDir());
+  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --data-dir " + data.string() +
+                          " --max-frames 60 2>&1 >/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string err;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) err += buf;
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_NE(err.find("in use by another running game"), std::string::npos) << err;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{".lock"});
 }
 
 TEST(Readme, ShowsTheCommandLineThatHelpPrints) {

@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "runtime/files.h"
 #include "runtime/prefs.h"
 #include "tests/support/game_test.h"
@@ -106,6 +111,122 @@ TEST_F(PrefsFilesTest, MoveAsideKeepsTheUnreadableFile) {
   ASSERT_TRUE(aside.has_value());
   EXPECT_FALSE(rt::Files::FileExists(file));
   EXPECT_EQ(*rt::Files::ReadText(*aside), "{broken");
+}
+
+// One saving moment of two keys and two record files, killed before each of its durable writes
+// in turn: the next open always finds the whole old moment or the whole new one, and from the
+// commit on it is the new one, finished by the roll-forward.
+TEST_F(PrefsFilesTest, AMomentKilledBeforeAnyOfItsWritesIsWholeOldOrWholeNew) {
+  const std::string db = (dir / "prefs.sqlite3").string();
+  const fs::path a = dir / "Data" / "AutoData.json", b = dir / "Data" / "PlayerData.json";
+  auto moment = [&](rt::Prefs& p, const std::string& v) {
+    rt::SaveGroup group(p);
+    p.SetString("Scenario", v);
+    {
+      rt::SaveGroup inner(p);  // nested: only the outermost end commits
+      p.SetInt("Index", static_cast<int>(v.size()));
+    }
+    rt::Files::WriteTextAtomic(a, "A " + v);
+    rt::Files::WriteTextAtomic(b, "B " + v);
+  };
+  {
+    rt::Prefs p;
+    ASSERT_TRUE(p.Open(db));
+    moment(p, "old");
+  }
+  bool sawOld = false, sawNew = false;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed before write " + std::to_string(n));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      rt::Prefs p;
+      if (!p.Open(db)) _exit(1);
+      rt::Files::KillBeforeWrite(rt::Files::durableWrites() + n);
+      moment(p, "newer");
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rt::Prefs p;
+    ASSERT_TRUE(p.Open(db));
+    const std::string v = p.GetString("Scenario");
+    ASSERT_TRUE(v == "old" || v == "newer") << v;
+    EXPECT_EQ(p.GetInt("Index"), static_cast<int>(v.size()));
+    EXPECT_EQ(rt::Files::ReadText(a).value_or("?"), "A " + v);
+    EXPECT_EQ(rt::Files::ReadText(b).value_or("?"), "B " + v);
+    (v == "old" ? sawOld : sawNew) = true;
+    // Back to the old moment for the next kill.
+    moment(p, "old");
+    if (finished) break;
+    ASSERT_LT(n, 50);
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
+TEST_F(PrefsFilesTest, AJournalEntryThatPointsOutOfTheFolderIsNotWritten) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const std::string db = (data / "prefs.sqlite3").string();
+  {
+    rt::Prefs p;
+    ASSERT_TRUE(p.Open(db));
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "INSERT INTO journal(path, body) VALUES('../escaped.txt', 'x'), ('/tmp/abs.txt', 'x'),"
+                         " ('Data/AutoData.json', '{}')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  rt::Prefs p;
+  ASSERT_TRUE(p.Open(db));
+  EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
+  EXPECT_EQ(rt::Files::ReadText(data / "Data" / "AutoData.json").value_or(""), "{}");
+}
+
+// A pipe would block the start forever and a device link would read until memory runs out.
+TEST_F(PrefsFilesTest, OnlyRegularFilesBelowTheLimitAreRead) {
+  const fs::path fifo = dir / "fifo.json", zero = dir / "zero.json", big = dir / "big.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  {
+    std::FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, static_cast<long>(rt::Files::kMaxReadBytes), SEEK_SET);
+    std::fputc('x', f);
+    std::fclose(f);
+  }
+  for (const fs::path& p : {fifo, zero, big}) {
+    SCOPED_TRACE(p.filename().string());
+    EXPECT_FALSE(rt::Files::ReadText(p).has_value());
+    EXPECT_TRUE(rt::Files::AnythingAt(p));
+  }
+}
+
+TEST_F(PrefsFilesTest, TheDataFolderIsHeldByOneProcessAtATime) {
+  rt::Files first;
+  first.SetDataDir(dir);
+  ASSERT_TRUE(first.LockDataDir());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    rt::Files second;
+    second.SetDataDir(dir);
+    _exit(second.LockDataDir() ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+}
+
+TEST_F(PrefsFilesTest, TemporariesOfAKilledWriterAreSweptAndTheRecordsKept) {
+  rt::Files::WriteTextAtomic(dir / "AutoData.json", "kept");
+  rt::Files::WriteTextAtomic(dir / "AutoData.json.tmp-123-4", "half");
+  rt::Files::RemoveStaleTemps(dir);
+  EXPECT_FALSE(fs::exists(dir / "AutoData.json.tmp-123-4"));
+  EXPECT_EQ(*rt::Files::ReadText(dir / "AutoData.json"), "kept");
 }
 
 }  // namespace

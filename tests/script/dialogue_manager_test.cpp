@@ -222,8 +222,7 @@ TEST_F(Interpreter, ALoadDuringALinesLastPauseOwnsTheIndexAndTheReadyFlag) {
   EXPECT_EQ(story().index, 1);
 }
 
-TEST_F(Interpreter, AScenarioThatCannotBeLoadedStopsTheStoryWithoutGivingUpTheOldOne) {
-  WriteScenario("t_here", {Line("", "여기"), Line("", "아직 여기")});
+TEST_F(Interpreter, AScenarioThatCannotBeLoadedIsPassedOverWithoutGivingUpTheOldOne) {
   WriteFile("Assets/Scenario/t_broken.json", "{\"단위\": [");
   // A real scenario just outside the content folder: a name must not reach it.
   ASSERT_TRUE(rt::Files::WriteTextAtomic(scratch / "escape.json", R"({"단위":[{"대사":"탈출"}]})"));
@@ -236,18 +235,19 @@ TEST_F(Interpreter, AScenarioThatCannotBeLoadedStopsTheStoryWithoutGivingUpTheOl
       {"../../../escape", "시나리오를 불러올 수 없습니다: Assets/Scenario/../../../escape.json"},
       {"", "시나리오를 불러올 수 없습니다: Assets/Scenario/.json"},
   };
-  Play("t_here");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    story().GetDialogue(c.name);
+    WriteScenario("t_here", {Line("", "여기"), Command("시나리오출력(" + std::string(c.name) + ")"), Line("", "아직 여기")});
+    Play("t_here");
+    TapThrough();
     Step(120);
     EXPECT_TRUE(log->Contains(c.logLine));
     EXPECT_TRUE(story().loadFailed());
-    EXPECT_FALSE(story().b_readyToClick);
-    EXPECT_FALSE(story().WaitsForTap());
+    // The story goes on with the line after the one that named it; the resume point stays.
+    ASSERT_TRUE(UntilWaiting());
     EXPECT_EQ(story().nowScenarioName, "t_here");
     EXPECT_EQ(engine->prefs().GetString(scenario::kScenarioKey), "t_here");
-    EXPECT_EQ(box(), "여기");
+    EXPECT_EQ(box(), "아직 여기");
   }
   for (const std::string& shown : ShownTexts()) EXPECT_NE(shown, "탈출");
 }

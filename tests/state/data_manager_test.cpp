@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -155,6 +156,48 @@ TEST_F(DataManagerTest, UnreadableFilesAreKeptAsideAndReplaced) {
   log->lines.clear();
   engine->LoadSceneNow(rt::kSceneTitle);
   EXPECT_FALSE(log->Contains("새로 만듭니다"));
+}
+
+// A number outside its field's range is a damaged field: never wrapped, never truncated.
+TEST_F(DataManagerTest, ANumberOutsideItsFieldsRangeMakesTheRecordDamaged) {
+  const std::string damaged[] = {R"({"지능":1e300})", R"({"지능":0.5})", R"({"지능":-2147483649})",
+                                 R"({"지능":2147483648})"};
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text);
+    PlayerData d;
+    EXPECT_FALSE(rt::ParseRecord(text, d));
+  }
+  PlayerData d;
+  ASSERT_TRUE(rt::ParseRecord(R"({"지능":2147483647,"체력":-2147483648,"돈":7.0})", d));
+  EXPECT_EQ(d.지능, 2147483647);
+  EXPECT_EQ(d.체력, -2147483648);
+  EXPECT_EQ(d.돈, 7);
+  AutoCharInfo c;
+  EXPECT_FALSE(rt::ParseRecord(R"({"posX":[1e300]})", c));
+  EXPECT_FALSE(rt::ParseRecord(R"({"pose":[0.5]})", c));
+
+  Open();
+  rt::Files::WriteTextAtomic(dataDir / "Data" / "PlayerData.json", R"({"지능":1e300,"돈":10})");
+  log->lines.clear();
+  engine->LoadSceneNow(rt::kSceneTitle);
+  EXPECT_EQ(DataManager::GetInstance().playerData.지능, 0);
+  EXPECT_TRUE(log->Contains("저장 파일을 읽을 수 없어 새로 만듭니다: PlayerData.json"));
+}
+
+// A pipe or a device link under a record's name is set aside at once; the game starts.
+TEST_F(DataManagerTest, ASaveThatIsNotARegularFileIsSetAsideAtOnce) {
+  Open();
+  fs::remove(dataDir / "Data" / "AutoData.json");
+  ASSERT_EQ(mkfifo((dataDir / "Data" / "AutoData.json").c_str(), 0644), 0);
+  fs::remove(dataDir / "Data" / "PlayerData.json");
+  fs::create_symlink("/dev/zero", dataDir / "Data" / "PlayerData.json");
+  log->lines.clear();
+  engine->LoadSceneNow(rt::kSceneTitle);
+  EXPECT_EQ(DataManager::GetInstance().autoData.scenario, "ETC_Start");
+  EXPECT_TRUE(log->Contains("저장 파일을 열 수 없어 새로 만듭니다: AutoData.json"));
+  EXPECT_TRUE(log->Contains("저장 파일을 열 수 없어 새로 만듭니다: PlayerData.json"));
+  EXPECT_TRUE(fs::is_regular_file(dataDir / "Data" / "AutoData.json"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dataDir / "Data" / "PlayerData.json")));
 }
 
 TEST_F(DataManagerTest, AMissingEventFileMidRunIsRebuiltFromTheCatalogue) {

@@ -383,6 +383,28 @@ TEST_F(DayChange, TheButtonClearsTheDayAdvancesItAndPlaysTheNewScenario) {
   EXPECT_TRUE(log->Contains("새 날의 시나리오: REPEAT_a"));
 }
 
+// The new day's counters and cool-downs reach the disk with its resume point, not half a second
+// later: a kill in between would hand the player the day's episode a second time.
+TEST_F(DayChange, TheNewDaysProgressIsSavedWithItsResumePoint) {
+  WriteScenario("REPEAT_a", {Line("", "새로운 하루")});
+  Start(kPlainCatalogue);
+  On(9);
+  progress().jycounting = 3;
+  progress().hncounting = std::numeric_limits<int>::min();  // a damaged file's counter
+  rt::StartRoutine(ec(), ec().C_OnClickNextDayButton());
+  ASSERT_TRUE(StepUntil([&] {
+    const auto started = EventsOf("scenario");
+    return !started.empty() && started.back()["name"] == "REPEAT_a";
+  }, 10));
+  MyEvent onDisk;
+  ASSERT_TRUE(rt::ParseRecord(rt::Files::ReadText(dataDir / "Data" / "EventData.json").value_or(""), onDisk));
+  EXPECT_EQ(onDisk.jycounting, 2);
+  EXPECT_EQ(engine->prefs().GetString("Scenario"), "REPEAT_a");
+  EXPECT_EQ(engine->prefs().GetInt("Day"), DayManager::GetInstance().day);
+  // Counting down never wraps round.
+  EXPECT_EQ(progress().hncounting, std::numeric_limits<int>::min());
+}
+
 TEST_F(DayChange, ADayWhoseScriptIsMissingPlaysTheOrdinaryDay) {
   WriteScenario(Eventcontroller::kFallbackScenario, {Line("", "평범한 하루")});
   Start("RANDOM_EVENT_9,1,10,0,0,,,0\nREPEAT_a,6,0,0,0,,,0");

@@ -88,14 +88,38 @@ TEST_F(Resume, AtALaterLineTheSavedMusicPlays) {
   EXPECT_TRUE(StepUntil([] { return DialogueManager::GetInstance().index == 8; }, 5));
 }
 
-TEST_F(Resume, ASavedScenarioThatIsGoneShowsTheStageAndWaits) {
-  SaveResumePoint("ETC_Gone", 4, "5");
-  LoadScene(rt::kSceneGame);
-  ASSERT_TRUE(StepUntil([] { return !DataManager::GetInstance().fadeBoxForLoading->object().activeSelf(); }, 10));
-  StepSeconds(1);
-  EXPECT_FALSE(DialogueManager::GetInstance().b_readyToClick);
-  EXPECT_TRUE(log->Contains("Assets/Scenario/ETC/ETC_Gone.json"));
-  EXPECT_NE(SoundManager::GetInstance().nowBgmIndex, "5");
+// A resume point that names a scenario that is gone, damaged or outside the content starts the
+// saved day again from its own scenario, never a dead story, and plays no music of the lost one.
+TEST_F(Resume, ASavedScenarioThatCannotBeReadStartsTheSavedDayAgain) {
+  rt::Files::WriteTextAtomic(content / "Assets/Scenario/ETC/ETC_Empty.json", "");
+  rt::Files::WriteTextAtomic(content / "Assets/Scenario/ETC/ETC_OrdinaryDay.json",
+                             Script("ETC_OrdinaryDay", {Line("평범한 하루"), Line("끝")}));
+  rt::Files::WriteTextAtomic(content / "Assets/Scenario/ETC/ETC_MID1.json", Script("ETC_MID1", {Line("중간고사")}));
+  rt::Files::WriteTextAtomic(content / "escape.json", Script("escape", {Line("탈출")}));
+  const struct {
+    const char* saved;
+    int day;
+    const char* plays;
+  } cases[] = {
+      {"ETC_Gone", 3, "ETC_OrdinaryDay"},       // missing, on an ordinary Tuesday
+      {"ETC_Empty", 3, "ETC_OrdinaryDay"},      // an empty file
+      {"../../escape", 3, "ETC_OrdinaryDay"},   // outside the content
+      {"", 3, "ETC_OrdinaryDay"},
+      {"ETC_Gone", 52, "ETC_MID1"},             // 4월 23일 is the exam's day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.saved) + " on day " + std::to_string(c.day));
+    engine->prefs().SetInt("Day", c.day);
+    SaveResumePoint(c.saved, 4, "5");
+    LoadScene(rt::kSceneGame);
+    ASSERT_TRUE(StepUntil([] { return DialogueManager::GetInstance().WaitsForTap(); }, 10));
+    const DialogueManager& story = DialogueManager::GetInstance();
+    EXPECT_EQ(story.nowScenarioName, c.plays);
+    EXPECT_EQ(story.index, 1);  // its first line has been played
+    EXPECT_TRUE(log->Contains("을(를) 불러올 수 없어 그날의 시나리오 " + std::string(c.plays) + "의 처음부터 시작합니다"));
+    EXPECT_NE(SoundManager::GetInstance().nowBgmIndex, "5");
+    EXPECT_EQ(engine->prefs().GetString("Scenario"), c.plays);
+  }
 }
 
 TEST_F(Resume, ACaptureWithNoBackgroundShownKeepsTheLastName) {
