@@ -24,7 +24,7 @@ const std::vector<Command>& Commands() {
       {"gacha", "gacha FILE [--data DIR]", "check and write a gacha pool (not yet available)", RunGacha},
       {"messenger", "messenger FILE [--data DIR]", "check and write a messenger conversation (not yet available)",
        RunMessenger},
-      {"lint", "lint [CONTENT] [--json]", "find every broken reference of a content folder (not yet available)",
+      {"lint", "lint [CONTENT] [--json]", "find every broken reference of a content folder (default: the demo content); --json for one object",
        RunLint},
       {"simulate",
        "simulate [CONTENT] --runs N --seed S --jobs J [--choose P] [--json] [--html FILE] [--frame-time S] "
