@@ -210,6 +210,24 @@ LintReport LintContent(const fs::path& content) {
   return report;
 }
 
+LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+  LintReport report;
+  Context c(".", report);
+  c.checkAddresses = false;
+  Leads leads;
+  lint::LintChoiceText(c, file, text, leads);
+  return report;
+}
+
+LintReport CheckConversationRecord(const std::string& file, const std::string& name, const std::string& text) {
+  LintReport report;
+  Context c(".", report);
+  c.checkAddresses = false;
+  Leads leads;
+  lint::LintConversationText(c, file, name, text, leads);
+  return report;
+}
+
 std::string FormatLintText(const LintReport& report) {
   std::string out;
   const auto put = [&out](const LintFinding& f, const char* kind) {

@@ -33,6 +33,9 @@ class Context {
 
   const std::filesystem::path& root() const { return root_; }
   LintReport& report;
+  // Off for a file checked before it joins a content folder (the makers): only its own
+  // contract is read, not whether what it names is there yet.
+  bool checkAddresses = true;
 
   // The address names a file below the content root, by the game's own rule. Remembered, since
   // a script names the same background many times.

@@ -19,6 +19,7 @@ Context::Context(fs::path content, LintReport& r) : report(r), root_(std::move(c
 
 bool Context::Exists(const std::string& address) {
   if (!rt::IsSafeRelativePath(address)) return false;
+  if (!checkAddresses) return true;
   auto [it, added] = exists_.try_emplace(address, false);
   if (added) it->second = assets_.Exists(address);
   return it->second;
