@@ -1,5 +1,6 @@
 #include "phone/wednesday_manager.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "phone/dialogue_cellphone_manager.h"
@@ -301,4 +302,21 @@ void WednesdayManager::test4() {
   if (캐릭터명 == "지유") p->jyIndex = 에피소드인덱스;
   else if (캐릭터명 == "한나") p->hnIndex = 에피소드인덱스;
   else if (캐릭터명 == "루리") p->rlIndex = 에피소드인덱스;
+}
+
+std::vector<std::string> WednesdayManager::BoardConversations() {
+  std::vector<std::string> names;
+  auto add = [&names](const std::optional<Row>& row) {
+    if (!row) return;
+    for (const char* f : {row->file, row->repeatFile})
+      if (f && std::find(names.begin(), names.end(), f) == names.end()) names.emplace_back(f);
+  };
+  // Past the tables' last index every row function answers its closing repeat.
+  for (int i = 0; i <= 13; ++i) {
+    add(JiyooRow(i));
+    add(HannahRow(i));
+    add(RuliRow(i));
+  }
+  for (const Row& row : kGroupChat) add(row);
+  return names;
 }

@@ -66,6 +66,9 @@ class WednesdayManager : public rt::Behaviour {
   // the next opens it.
   void AutoplayPress();
 
+  // Every conversation the board's tables can open, for the writers' linter.
+  static std::vector<std::string> BoardConversations();
+
  private:
   enum Entry { kJy = 0, kHn = 1, kRl = 2, kEtc = 3 };
   struct Slot {

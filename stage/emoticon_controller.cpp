@@ -89,3 +89,5 @@ rt::Routine EmoticonController::C_Emoticon(std::string _charName, std::string _e
   }
   element->enabled = false;
 }
+
+bool EmoticonController::IsWord(const std::string& word) { return WordIndex(word) >= 0; }

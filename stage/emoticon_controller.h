@@ -19,6 +19,8 @@ class EmoticonController : public rt::Behaviour {
   // Plays the icon word `_emoticon` ("분노", "물음표", "할말없음", "느낌표", "땀", "하트", "이펙트")
   // over the heroine `_charName`; nothing while effects are switched off.
   rt::Routine C_Emoticon(std::string _charName, std::string _emoticon);
+  // One of the icon words above.
+  static bool IsWord(const std::string& word);
 
  private:
   const std::vector<rt::Picture>* Frames(const std::string& emoticon) const;

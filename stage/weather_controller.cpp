@@ -25,3 +25,9 @@ void WeatherController::TurnOffWeather() {
   for (auto& w : weather)
     if (w) w->SetActive(false);
 }
+
+bool WeatherController::IsWeatherWord(const std::string& word) {
+  for (const char* w : kWords)
+    if (word == w) return true;
+  return false;
+}

@@ -21,4 +21,7 @@ class WeatherController : public rt::Behaviour {
   // Does nothing while effects are switched off.
   void TurnOnWeather(const std::string& _weather);
   void TurnOffWeather();
+
+  // One of the words above.
+  static bool IsWeatherWord(const std::string& word);
 };

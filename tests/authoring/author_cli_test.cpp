@@ -27,7 +27,7 @@ TEST_F(AuthorCliTest, HelpListsEverySubcommand) {
 }
 
 TEST_F(AuthorCliTest, SubcommandsStillToComeSaySoWithStatusTwo) {
-  for (const char* sub : {"choice", "gacha", "messenger", "lint"}) {
+  for (const char* sub : {"gacha"}) {
     const auto r = Author({sub, "file.json"});
     EXPECT_EQ(r.status, 2) << sub;
     EXPECT_NE(r.err.find("not yet available"), std::string::npos) << sub << ": " << r.err;

@@ -67,6 +67,17 @@ std::optional<std::filesystem::path> ProjectFolder(const CommandLine& line, cons
   return dir;
 }
 
+std::optional<std::filesystem::path> DataFolder(const CommandLine& line, const std::string& name) {
+  const std::filesystem::path dir = line.Get("--data", ".");
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "author %s: no data folder at %s\n", name.c_str(), dir.string().c_str());
+    return std::nullopt;
+  }
+  return dir;
+}
+
 int ReportOutcome(const authoring::Outcome& outcome) {
   if (outcome.status != authoring::WriteOutcome::Written) return kRefused;
   std::printf("wrote %s", outcome.path.string().c_str());

@@ -52,6 +52,10 @@ int UsageError(const std::string& name, const std::string& message);
 // not a folder.
 std::optional<std::filesystem::path> ProjectFolder(const CommandLine& line, const std::string& name);
 
+// The --data folder of the makers (default: the current one), made when missing; nothing, with
+// the reason on stderr, when it cannot be.
+std::optional<std::filesystem::path> DataFolder(const CommandLine& line, const std::string& name);
+
 // Prints what a tool wrote, or why it wrote nothing, and returns the exit status.
 int ReportOutcome(const authoring::Outcome& outcome);
 

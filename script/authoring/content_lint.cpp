@@ -1,0 +1,253 @@
+#include "script/authoring/content_lint.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "phone/wednesday_manager.h"
+#include "runtime/json_record.h"
+#include "script/authoring/authoring_files.h"
+#include "script/authoring/lint_context.h"
+#include "script/scenario_catalogue.h"
+#include "state/ending_controller.h"
+#include "state/eventcontroller.h"
+
+namespace authoring {
+
+namespace fs = std::filesystem;
+using lint::Context;
+using lint::Leads;
+
+void LintReport::Error(std::string file, int line, std::string message) {
+  errors.push_back({std::move(file), line, std::move(message)});
+}
+void LintReport::Warning(std::string file, int line, std::string message) {
+  warnings.push_back({std::move(file), line, std::move(message)});
+}
+void LintReport::Sort() {
+  const auto order = [](const LintFinding& a, const LintFinding& b) {
+    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  };
+  std::stable_sort(errors.begin(), errors.end(), order);
+  std::stable_sort(warnings.begin(), warnings.end(), order);
+}
+
+namespace {
+
+// The scenarios the scheduler names by its rules (the catalogue's own entries come from the
+// catalogue), and the credits clip of the ending: what the game starts without any script
+// asking for it.
+constexpr const char* kScheduled[] = {
+    "ETC_END1",     "ETC_END2",     "ETC_END5",     "ETC_END6",       "ETC_END7",    "ETC_END8",
+    "JY_ep16_true", "JY_ep16_good", "JY_ep16_bad",  "RL_ep16_true",   "RL_ep16_good", "RL_ep16_bad",
+    "HN_ep16_true", "HN_ep16_good", "HN_ep16_bad",  "JY_ep15",        "RL_ep15",     "HN_ep15",
+    "JY_ep14",      "RL_ep14",      "HN_ep14",      "JY_ep13",        "RL_ep13",     "HN_ep13",
+    "JY_ep12_2",    "RL_ep12_2A",   "HN_ep12_2",    "JY_ep12_1",      "RL_ep12_1A",  "HN_ep12_1",
+    "ETC_MID1",     "ETC_MID2",     "ETC_MID3",     "ETC_SUMMER1",    "ETC_SUMMER2", "ETC_SUMMER3",
+    "ETC_SUMMER4",  "ETC_Weekend_Opening", "WED_Opening", "RANDOM_EVENT_44", "RANDOM_EVENT_89", "ETC_KARMA1",
+    "ETC_KARMA2",
+};
+constexpr const char* kCreditsClip = "Assets/Video/EndingCredit.mp4";
+constexpr const char* kCatalogue = "Resources/AllEvent.txt";
+
+// The numbers the weekend draws can give: 쉰다 1..10 without 3 and 7, 공부한다 1..13 without
+// 2, 6 and 7 (11 is left out only while 루리 likes the player, so it can come too).
+std::vector<std::string> WeekendDraws(bool fun, bool study) {
+  std::vector<std::string> names;
+  for (int n = 1; fun && n <= 10; ++n)
+    if (n != 3 && n != 7) names.push_back("FUN_EVENT_" + std::to_string(n));
+  for (int n = 1; study && n <= 13; ++n)
+    if (n != 2 && n != 6 && n != 7) names.push_back("STUDY_EVENT_" + std::to_string(n));
+  return names;
+}
+
+std::optional<std::string> Read(Context& c, const fs::path& p) {
+  std::string why;
+  auto text = ReadSource(p, why);
+  if (!text) c.report.Error(c.Relative(p), 0, "읽을 수 없습니다: " + why);
+  ++c.report.filesChecked;
+  return text;
+}
+
+// Every ".json" below a folder of the content, sorted so reports come out the same each time.
+std::vector<fs::path> JsonFiles(const fs::path& folder, bool recursive) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return files;
+  const auto take = [&files](const fs::directory_entry& e) {
+    std::error_code ec2;
+    if (e.is_regular_file(ec2) && e.path().extension() == ".json") files.push_back(e.path());
+  };
+  if (recursive)
+    for (const auto& e : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec))
+      take(e);
+  else
+    for (const auto& e : fs::directory_iterator(folder, ec)) take(e);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The scenario file at `p`, also checking that the game would look for it where it lies.
+void LintScenarioAt(Context& c, const fs::path& p, Leads& leads) {
+  const std::string file = c.Relative(p);
+  const std::string name = p.stem().string();
+  const std::string expected = scenario::AddressOf(name);
+  if (file != expected) c.report.Error(file, 0, "게임은 이 시나리오를 " + expected + "에서 찾습니다");
+  if (const auto text = Read(c, p)) lint::LintScenarioText(c, file, *text, leads);
+}
+
+void LintLabels(Context& c) {
+  for (const auto& [label, addresses] : c.Labels()) {
+    if (addresses.empty()) c.report.Warning("labels.json", 0, "그림 묶음 '" + label + "'에 그림이 없습니다");
+    for (const std::string& a : addresses) c.Require(a, "그림 묶음 '" + label + "'의 그림", "labels.json", 0);
+  }
+}
+
+// Walks the story from what the game starts on its own and warns of every scenario file
+// nothing leads to.
+void LintReach(Context& c, const std::vector<std::string>& roots, const std::map<std::string, Leads>& scenarios,
+               const std::map<std::string, Leads>& choices, const std::map<std::string, Leads>& talks,
+               const std::map<std::string, std::string>& files) {
+  std::set<std::string> reached, choicesSeen, talksSeen;
+  std::deque<std::string> todo(roots.begin(), roots.end());
+  const auto follow = [&](const Leads& l) {
+    for (const auto& s : l.scenarios) todo.push_back(s);
+    for (const auto& ch : l.choiceFiles)
+      if (choicesSeen.insert(ch).second)
+        if (auto it = choices.find(ch); it != choices.end())
+          for (const auto& s : it->second.scenarios) todo.push_back(s);
+    for (const auto& t : l.conversations)
+      if (talksSeen.insert(t).second)
+        if (auto it = talks.find(t); it != talks.end())
+          for (const auto& ch : it->second.choiceFiles)
+            if (choicesSeen.insert(ch).second)
+              if (auto cit = choices.find(ch); cit != choices.end())
+                for (const auto& s : cit->second.scenarios) todo.push_back(s);
+  };
+  for (const std::string& board : WednesdayManager::BoardConversations()) {
+    Leads l;
+    l.conversations.push_back(board);
+    follow(l);
+  }
+  while (!todo.empty()) {
+    const std::string s = todo.front();
+    todo.pop_front();
+    if (!reached.insert(s).second) continue;
+    if (auto it = scenarios.find(s); it != scenarios.end()) follow(it->second);
+  }
+  for (const auto& [name, file] : files)
+    if (!reached.count(name)) c.report.Warning(file, 0, "어떤 규칙이나 스크립트도 이 시나리오로 이끌지 않습니다");
+}
+
+}  // namespace
+
+LintReport LintScenarioFile(const fs::path& content, const fs::path& file) {
+  LintReport report;
+  Context c(content, report);
+  Leads leads;
+  LintScenarioAt(c, file.is_absolute() ? file : content / file, leads);
+  report.Sort();
+  return report;
+}
+
+LintReport LintContent(const fs::path& content) {
+  LintReport report;
+  Context c(content, report);
+  std::error_code ec;
+  if (!fs::is_directory(content / kDataFolder, ec)) {
+    report.Error(".", 0, "콘텐츠 폴더에 Assets 폴더가 없습니다: " + content.string());
+    return report;
+  }
+  std::map<std::string, Leads> scenarios, choices, talks;
+  std::map<std::string, std::string> scenarioFiles;
+  for (const fs::path& p : JsonFiles(content / "Assets/Scenario", true)) {
+    const std::string name = p.stem().string();
+    if (scenarioFiles.count(name)) {
+      c.report.Error(c.Relative(p), 0, "같은 이름의 시나리오가 " + scenarioFiles[name] + "에도 있습니다");
+      continue;
+    }
+    scenarioFiles[name] = c.Relative(p);
+    LintScenarioAt(c, p, scenarios[name]);
+  }
+  for (const fs::path& p : JsonFiles(content / "Assets/ChoiceData", false))
+    if (const auto text = Read(c, p)) lint::LintChoiceText(c, c.Relative(p), *text, choices[p.stem().string()]);
+  for (const fs::path& p : JsonFiles(content / "Assets/CellphoneDialogue", false))
+    if (const auto text = Read(c, p))
+      lint::LintConversationText(c, c.Relative(p), p.stem().string(), *text, talks[p.stem().string()]);
+  for (const std::string& board : WednesdayManager::BoardConversations())
+    c.Require(lint::ConversationAddress(board), "수요일 게시판의 문자 대화", "(수요일 게시판)", 0);
+
+  Leads catalogue;
+  if (!fs::is_regular_file(content / kCatalogue, ec)) report.Error(kCatalogue, 0, "이벤트 목록이 없습니다");
+  else if (const auto text = Read(c, content / kCatalogue)) lint::LintCatalogueText(c, kCatalogue, *text, catalogue);
+
+  std::vector<std::string> roots = {scenario::kFirstScenario};
+  c.Require(scenario::AddressOf(scenario::kFirstScenario), "첫 시나리오", "(새 게임)", 0);
+  for (const char* s : kScheduled) {
+    c.Require(scenario::AddressOf(s), "일정이 고르는 시나리오", "(일정)", 0);
+    roots.emplace_back(s);
+  }
+  // Not asked for by any script: the day nothing else fits, and the heroines' epilogues after
+  // the credits.
+  roots.emplace_back(Eventcontroller::kFallbackScenario);
+  for (const char* heroine : {"지유", "루리", "한나"}) roots.push_back(EndingController::EpilogueOf(heroine));
+  bool fun = false, study = false;
+  for (const auto& [name, leads] : scenarios) {
+    fun = fun || leads.funDraw;
+    study = study || leads.studyDraw;
+  }
+  for (const std::string& s : WeekendDraws(fun, study)) {
+    c.Require(scenario::AddressOf(s), "주말 뽑기가 고를 수 있는 시나리오", "(주말 뽑기)", 0);
+    roots.push_back(s);
+  }
+  roots.insert(roots.end(), catalogue.scenarios.begin(), catalogue.scenarios.end());
+  c.Require(kCreditsClip, "엔딩 크레딧 영상", "(엔딩 크레딧)", 0);
+  LintLabels(c);
+  LintReach(c, roots, scenarios, choices, talks, scenarioFiles);
+  report.Sort();
+  return report;
+}
+
+LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+  LintReport report;
+  Context c(".", report);
+  c.checkAddresses = false;
+  Leads leads;
+  lint::LintChoiceText(c, file, text, leads);
+  return report;
+}
+
+LintReport CheckConversationRecord(const std::string& file, const std::string& name, const std::string& text) {
+  LintReport report;
+  Context c(".", report);
+  c.checkAddresses = false;
+  Leads leads;
+  lint::LintConversationText(c, file, name, text, leads);
+  return report;
+}
+
+std::string FormatLintText(const LintReport& report) {
+  std::string out;
+  const auto put = [&out](const LintFinding& f, const char* kind) {
+    out += f.file + ":" + std::to_string(f.line) + ": " + kind + f.message + "\n";
+  };
+  for (const LintFinding& f : report.errors) put(f, "오류: ");
+  for (const LintFinding& f : report.warnings) put(f, "경고: ");
+  out += "파일 " + std::to_string(report.filesChecked) + "개, 오류 " + std::to_string(report.errors.size()) +
+         "개, 경고 " + std::to_string(report.warnings.size()) + "개 (가챠 풀은 아직 검사하지 않습니다)\n";
+  return out;
+}
+
+std::string FormatLintJson(const LintReport& report) {
+  const auto list = [](const std::vector<LintFinding>& findings) {
+    rt::Json a = rt::Json::array();
+    for (const LintFinding& f : findings) a.push_back({{"file", f.file}, {"line", f.line}, {"message", f.message}});
+    return a;
+  };
+  const rt::Json j = {{"errors", list(report.errors)}, {"warnings", list(report.warnings)}};
+  return j.dump(-1, ' ', false, rt::Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace authoring
