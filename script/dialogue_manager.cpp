@@ -349,11 +349,17 @@ void DialogueManager::Click() {
 
 // ---- Weekend events and test hooks -----------------------------------------------------------
 
+bool DialogueManager::FunEventCanBe(int n) { return n >= 1 && n <= kFunEvents && n != 3 && n != 7; }
+
+bool DialogueManager::StudyEventCanBe(int n, bool ruliLikesYou) {
+  return n >= 1 && n <= kStudyEvents && n != 2 && n != 6 && n != 7 && !(ruliLikesYou && n == 11);
+}
+
 void DialogueManager::GetRandomFunEvent() {
   auto& random = rt::Random::Instance();
   int n = 0;
-  do n = random.Range(1, 10);
-  while (n == 3 || n == 7);
+  do n = random.Range(1, kFunEvents);
+  while (!FunEventCanBe(n));
   rt::StartRoutine(*this, C_GetDialogue("FUN_EVENT_" + std::to_string(n)));
 }
 
@@ -362,8 +368,8 @@ void DialogueManager::GetRandomStudyEvent() {
   const DataManager* data = DataManager::FindInstance();
   const bool ruliLikesYou = data && data->playerData.루리호감도 > 60;
   int n = 0;
-  do n = random.Range(1, 13);
-  while (n == 2 || n == 6 || n == 7 || (ruliLikesYou && n == 11));
+  do n = random.Range(1, kStudyEvents);
+  while (!StudyEventCanBe(n, ruliLikesYou));
   rt::StartRoutine(*this, C_GetDialogue("STUDY_EVENT_" + std::to_string(n)));
 }
 

@@ -77,6 +77,12 @@ class DialogueManager : public rt::Behaviour {
 
   void GetRandomFunEvent();
   void GetRandomStudyEvent();
+  // The numbers the weekend draws can give (FUN_EVENT_n, STUDY_EVENT_n); the writers' linter
+  // asks the same question.
+  static constexpr int kFunEvents = 10;
+  static constexpr int kStudyEvents = 13;
+  static bool FunEventCanBe(int n);
+  static bool StudyEventCanBe(int n, bool ruliLikesYou);
 
   // Developer hooks for trying a scenario by hand; nothing in the game calls them.
   void TestModeOn() { b_testMode = !b_testMode; }

@@ -13,6 +13,8 @@ class EndingController : public rt::Behaviour {
  public:
   static EndingController& GetInstance() { return rt::GetInstance<EndingController>("EndingController"); }
   static EndingController* FindInstance() { return rt::FindInstance<EndingController>(); }
+  // The credits clip the layout plays; the writers' linter checks that it exists.
+  static constexpr const char* kCreditsClip = "Assets/Video/EndingCredit.mp4";
 
   // Set by the scene layout.
   rt::Ref<rt::FadeGroup> rectBox;

@@ -16,7 +16,7 @@ void BuildEndingCredits(rt::Object& canvas) {
   o.size = full;
   auto& ending = o.Add<EndingController>();
   auto& video = o.Add<rt::VideoPlayer>();
-  video.address = "Assets/Video/EndingCredit.mp4";
+  video.address = EndingController::kCreditsClip;
   ending.videoPlayer = &video;
 
   rt::Object& curtain = Box(o, "EndingRectBox", {0, 0, 0}, full, rt::Color::Black());

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "phone/wednesday_manager.h"
+#include "script/dialogue_manager.h"
+#include "state/ending_controller.h"
 #include "runtime/json_record.h"
 #include "script/authoring/authoring_files.h"
 #include "script/authoring/lint_context.h"
@@ -49,17 +51,16 @@ constexpr const char* kScheduled[] = {
     "ETC_SUMMER4",  "ETC_Weekend_Opening", "WED_Opening", "RANDOM_EVENT_44", "RANDOM_EVENT_89", "ETC_KARMA1",
     "ETC_KARMA2",
 };
-constexpr const char* kCreditsClip = "Assets/Video/EndingCredit.mp4";
 constexpr const char* kCatalogue = "Resources/AllEvent.txt";
 
-// The numbers the weekend draws can give: 쉰다 1..10 without 3 and 7, 공부한다 1..13 without
-// 2, 6 and 7 (11 is left out only while 루리 likes the player, so it can come too).
+// The numbers the weekend draws can give. Eleven of the study draw is left out only while 루리
+// likes the player, so it can come too.
 std::vector<std::string> WeekendDraws(bool fun, bool study) {
   std::vector<std::string> names;
-  for (int n = 1; fun && n <= 10; ++n)
-    if (n != 3 && n != 7) names.push_back("FUN_EVENT_" + std::to_string(n));
-  for (int n = 1; study && n <= 13; ++n)
-    if (n != 2 && n != 6 && n != 7) names.push_back("STUDY_EVENT_" + std::to_string(n));
+  for (int n = 1; fun && n <= DialogueManager::kFunEvents; ++n)
+    if (DialogueManager::FunEventCanBe(n)) names.push_back("FUN_EVENT_" + std::to_string(n));
+  for (int n = 1; study && n <= DialogueManager::kStudyEvents; ++n)
+    if (DialogueManager::StudyEventCanBe(n, false)) names.push_back("STUDY_EVENT_" + std::to_string(n));
   return names;
 }
 
@@ -203,7 +204,7 @@ LintReport LintContent(const fs::path& content) {
     roots.push_back(s);
   }
   roots.insert(roots.end(), catalogue.scenarios.begin(), catalogue.scenarios.end());
-  c.Require(kCreditsClip, "엔딩 크레딧 영상", "(엔딩 크레딧)", 0);
+  c.Require(EndingController::kCreditsClip, "엔딩 크레딧 영상", "(엔딩 크레딧)", 0);
   LintLabels(c);
   LintReach(c, roots, scenarios, choices, talks, scenarioFiles);
   report.Sort();

@@ -135,7 +135,7 @@ TEST_F(DemoChoices, ACollapseCanBeContinuedOnceWithTheMemorialTicket) {
     rt::Json choice;
     for (const auto& e : events) {
       if (e["event"] == "scenario") scenarios.push_back(e["name"]);
-      if (e["event"] == "choice") choice = e;
+      if (e["event"] == "choice" && choice.is_null()) choice = e;
     }
     ASSERT_GE(scenarios.size(), 2u);
     EXPECT_EQ(scenarios[0], "ETC_END1");

@@ -137,10 +137,14 @@ TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToT
       lineBreak |= t.find('\n') != std::string::npos;
     }
   }
-  ASSERT_GE(scenarios.size(), 4u);
+  ASSERT_GE(scenarios.size(), 5u);
   EXPECT_EQ(scenarios[0], "ETC_Start");
   EXPECT_EQ(scenarios[1], "ETC_Weekend_Opening");
-  EXPECT_EQ(scenarios[2].rfind("FUN_EVENT_", 0), 0u);
+  // The weekend's choice: a rest draws a FUN_EVENT, study a STUDY_EVENT.
+  const std::string weekend = scenarios[3];
+  EXPECT_TRUE((scenarios[2] == "ETC_Weekend_Rest" && weekend.rfind("FUN_EVENT_", 0) == 0) ||
+              (scenarios[2] == "ETC_Weekend_Study" && weekend.rfind("STUDY_EVENT_", 0) == 0))
+      << scenarios[2] << " " << weekend;
   for (const char* who : {"", "최범", "김지유", "강한나", "이루리", "담임 선생님"}) EXPECT_TRUE(speakers.count(who)) << who;
   EXPECT_TRUE(red && green && lineBreak);
   EXPECT_EQ(events.back()["event"], "end");
@@ -151,7 +155,7 @@ TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToT
   bool ended = false;
   for (const auto& l : logs) {
     EXPECT_EQ(l.find("시나리오를 불러올 수 없습니다"), std::string::npos) << l;
-    ended |= l.find("시나리오가 끝났습니다: " + scenarios[2]) != std::string::npos;
+    ended |= l.find("시나리오가 끝났습니다: " + weekend) != std::string::npos;
   }
   EXPECT_TRUE(ended);
 }
