@@ -12,6 +12,7 @@
 
 #include "app/scenes/game_layout.h"
 #include "app/scenes/layout_kit.h"
+#include "app/scenes/scene_pictures.h"
 #include "phone/cellphone_controller.h"
 #include "phone/cellphone_script.h"
 #include "phone/dialogue_cellphone_click.h"
@@ -66,33 +67,11 @@ rt::Button& AutoplayButton(rt::Object& parent, const char* name, const char* rol
   return b;
 }
 
-// The phone's pictures, loaded when the scene starts; each arrives in its place as it loads.
-class PhonePictures : public rt::Behaviour {
- public:
-  using Store = std::function<void(const rt::Picture&)>;
-  void Add(std::string address, Store store) { jobs_.push_back({std::move(address), std::move(store)}); }
-  void Start() override { rt::StartRoutine(*this, C_Load()); }
 
- private:
-  rt::Routine C_Load() {
-    for (auto& job : jobs_) handles_.push_back(rt::E().assets().LoadPicture(job.address));
-    for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      co_await handles_[i];
-      jobs_[i].store(handles_[i].Result());
-    }
-  }
-  struct Job {
-    std::string address;
-    Store store;
-  };
-  std::vector<Job> jobs_;
-  std::vector<rt::AssetHandle<rt::Picture>> handles_;
-};
-
-void LoadInto(PhonePictures& loader, const std::string& address, UiSprite& sprite) {
+void LoadInto(ScenePictures& loader, const std::string& address, UiSprite& sprite) {
   loader.Add(address, [&sprite](const rt::Picture& p) { sprite.picture = p; });
 }
-void LoadInto(PhonePictures& loader, const std::string& address, rt::Image& image) {
+void LoadInto(ScenePictures& loader, const std::string& address, rt::Image& image) {
   rt::Ref<rt::Image> ref = &image;
   loader.Add(address, [ref](const rt::Picture& p) {
     if (ref) ref->picture = p;
@@ -180,7 +159,7 @@ class MessengerScroll : public rt::Behaviour {
   float startPointer_ = 0, startContent_ = 0;
 };
 
-void BuildMessenger(rt::Object& canvas, PhonePictures& pictures) {
+void BuildMessenger(rt::Object& canvas, ScenePictures& pictures) {
   rt::Object& owner = canvas.AddChild("DialogueCellphoneManager");
   auto& messenger = owner.Add<DialogueCellphoneManager>();
   owner.Add<DialogueCellphoneClick>().manager = &messenger;
@@ -234,7 +213,7 @@ void EntryAnimator(rt::Animator& a) {
   a.defaultState = "Idle";
 }
 
-void BuildBoard(rt::Object& canvas, PhonePictures& pictures) {
+void BuildBoard(rt::Object& canvas, ScenePictures& pictures) {
   auto& board = canvas.AddChild("WednesdayManager").Add<WednesdayManager>();
   rt::Object& panel = Box(canvas, "WednesdayCellphone", {0, -1920, 0}, kPhoneSize, kBody);
   panel.Get<rt::Image>()->raycastTarget = true;
@@ -332,7 +311,7 @@ rt::Object& PhoneScreen(rt::Object& phone, const char* name, const char* title, 
   return screen;
 }
 
-void BuildHub(rt::Object& canvas, PhonePictures& pictures) {
+void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
   rt::Object& owner = canvas.AddChild("CellphoneController");
   auto& hub = owner.Add<CellphoneController>();
   rt::Object* existing = canvas.Find("Cellphone");
@@ -424,7 +403,7 @@ void BuildHub(rt::Object& canvas, PhonePictures& pictures) {
 }  // namespace
 
 void BuildPhoneUi(rt::Object& canvas) {
-  auto& pictures = canvas.AddChild("PhonePictures").Add<PhonePictures>();
+  auto& pictures = canvas.AddChild("PhonePictures").Add<ScenePictures>();
   BuildHub(canvas, pictures);
   BuildMessenger(canvas, pictures);
   BuildBoard(canvas, pictures);

@@ -10,6 +10,7 @@
 
 #include "app/scenes/game_layout.h"
 #include "app/scenes/layout_kit.h"
+#include "app/scenes/scene_pictures.h"
 #include "runtime/assets.h"
 #include "runtime/components.h"
 #include "runtime/engine.h"
@@ -40,32 +41,6 @@ constexpr int kEmoticonFrames = 6;
 constexpr int kExtras = 24;
 const char* const kRectBox = "Assets/Images/Background/RectBox.jpg";
 
-// The preset pictures of the stage, loaded by address when the scene starts. Each arrives in
-// its place as it loads; the handles are held for the life of the scene. A picture that is
-// missing leaves its place empty, and the element shows as a plain rectangle of its tint.
-class StagePictures : public rt::Behaviour {
- public:
-  using Store = std::function<void(const rt::Picture&)>;
-  void Add(std::string address, Store store) { jobs_.push_back({std::move(address), std::move(store)}); }
-
-  void Start() override { rt::StartRoutine(*this, C_Load()); }
-
- private:
-  rt::Routine C_Load() {
-    for (auto& job : jobs_) handles_.push_back(rt::E().assets().LoadPicture(job.address));
-    for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      co_await handles_[i];
-      jobs_[i].store(handles_[i].Result());
-    }
-  }
-
-  struct Job {
-    std::string address;
-    Store store;
-  };
-  std::vector<Job> jobs_;
-  std::vector<rt::AssetHandle<rt::Picture>> handles_;
-};
 
 // A heroine (with a face) or an extra: body picture, the face as first child, the emotion icon
 // after it, invisible until a draw fades it in.
@@ -93,7 +68,7 @@ std::string Expression(const char* folder, const char* code, int n, bool front) 
          (front ? "a" : "b") + ".png";
 }
 
-void PresetCharacterPictures(StagePictures& loader, const rt::Ref<SpriteManager>& sm) {
+void PresetCharacterPictures(ScenePictures& loader, const rt::Ref<SpriteManager>& sm) {
   struct Set {
     const char* folder;
     const char* code;
@@ -124,7 +99,7 @@ void PresetCharacterPictures(StagePictures& loader, const rt::Ref<SpriteManager>
   }
 }
 
-void PresetEmoticons(StagePictures& loader, const rt::Ref<EmoticonController>& ec) {
+void PresetEmoticons(ScenePictures& loader, const rt::Ref<EmoticonController>& ec) {
   const std::pair<const char*, std::vector<rt::Picture> EmoticonController::*> lists[] = {
       {"complex", &EmoticonController::complex}, {"effectline", &EmoticonController::effectline},
       {"heart", &EmoticonController::heart},     {"mad", &EmoticonController::mad},
@@ -164,7 +139,7 @@ rt::Object& Weather(rt::Object& parent, const char* name, rt::WeatherKind kind, 
 }  // namespace
 
 void BuildStageLayers(rt::Object& canvas) {
-  auto& loader = canvas.AddChild("StagePictures").Add<StagePictures>();
+  auto& loader = canvas.AddChild("StagePictures").Add<ScenePictures>();
 
   // Everything the shakes move.
   rt::Object& stage = canvas.AddChild("Stage");
@@ -279,7 +254,7 @@ void BuildStageOverlays(rt::Object& canvas) {
   rt::Object* managers = canvas.Find("TransitionController");
   rt::Object* stagePictures = canvas.Find("StagePictures");
   auto* transitions = managers ? managers->Get<TransitionController>() : nullptr;
-  auto* loader = stagePictures ? stagePictures->Get<StagePictures>() : nullptr;
+  auto* loader = stagePictures ? stagePictures->Get<ScenePictures>() : nullptr;
 
   rt::Object& wipe = Box(canvas, "Transition", {-4500, 0, 0}, kPanelSize, {0.07f, 0.07f, 0.11f, 1});
   wipe.Get<rt::Image>()->raycastTarget = true;

@@ -5,6 +5,7 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "script/scenario_catalogue.h"
+#include "stage/sound_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,25 @@ WriteOutcome WriteOnce(const fs::path& p, const std::string& text, const std::st
     return WriteOutcome::Failed;
   }
   return WriteOutcome::Written;
+}
+
+std::optional<std::vector<std::string>> ReadRows(const std::filesystem::path& source) {
+  std::string why;
+  const auto text = ReadSource(source, why);
+  if (!text) {
+    rt::Debug(why);
+    return std::nullopt;
+  }
+  return SplitRows(*text);
+}
+
+const SoundManager& SoundTables() {
+  static const SoundManager tables = [] {
+    SoundManager s;
+    s.Awake();
+    return s;
+  }();
+  return tables;
 }
 
 }  // namespace authoring

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class SoundManager;
+
 namespace authoring {
 
 // The project folder's data folder, where the game's addresses ("Assets/...") begin.
@@ -30,6 +32,13 @@ std::optional<std::string> ReadSource(const std::filesystem::path& p, std::strin
 // Spreadsheet text as rows: every "\r" removed, split at "\n". The empty text after a final
 // line break is a row too; the converters decide what to do with it.
 std::vector<std::string> SplitRows(std::string_view text);
+
+// The spreadsheet at `source` split into rows; nothing, with a log line, when it cannot be read.
+std::optional<std::vector<std::string>> ReadRows(const std::filesystem::path& source);
+
+// The game's own music and effect name tables, as the sound manager builds them for a scene, so
+// the tools map and check names exactly as the game plays them.
+const SoundManager& SoundTables();
 // A row's columns, split at every ",": spreadsheets here have no quoting.
 std::vector<std::string> SplitColumns(std::string_view row);
 

@@ -11,16 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's own music and effect tables, so a spreadsheet's names map to the numbers the
-// sound manager plays.
-const SoundManager& SoundTables() {
-  static const SoundManager tables = [] {
-    SoundManager s;
-    s.Awake();
-    return s;
-  }();
-  return tables;
-}
 
 bool Contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 
@@ -44,7 +34,7 @@ bool ConvertEffect(const std::string& command, std::string& out, std::string& wh
   int n = 0;
   const std::string& digits = parts.size() > 2 ? parts[2] : std::string();
   const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  const int count = static_cast<int>(SoundTables().effectFileName.size());
+  const int count = static_cast<int>(authoring::SoundTables().effectFileName.size());
   if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || n < 1 || n > count) {
     why = "효과음 번호를 읽을 수 없습니다 (sound_effect_1 … sound_effect_" + std::to_string(count) + "): " + command;
     return false;
@@ -66,7 +56,7 @@ bool CsvParser::ConvertCommand(const std::string& command, std::string& out, std
   if (Contains(command, "배경음출력")) {
     out = command;
     if (!Inside(command, inside)) return true;
-    const auto& names = SoundTables().bgmFileName;
+    const auto& names = authoring::SoundTables().bgmFileName;
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == inside) {
         out = "배경음출력(" + std::to_string(i) + ")";
@@ -139,15 +129,12 @@ authoring::Outcome CsvParser::ParsingCsv() {
     return outcome;
   }
   outcome.path = *target;
-  std::string why;
-  const auto text = authoring::ReadSource(*source, why);
-  if (!text) {
-    rt::Debug(why);
-    return outcome;
-  }
+  const auto read = authoring::ReadRows(*source);
+  if (!read) return outcome;
 
   스크립트 script;
-  const auto rows = authoring::SplitRows(*text);
+  const auto& rows = *read;
+  std::string why;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // A spreadsheet saved with a final line break ends in an empty row that nobody wrote.
     if (i + 1 == rows.size() && rows[i].empty() && i > 0) break;

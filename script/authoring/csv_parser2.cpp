@@ -46,15 +46,11 @@ authoring::Outcome CsvParser2::ParsingCsv(const std::string& csvFileName) {
     return outcome;
   }
   outcome.path = *target;
-  std::string why;
-  const auto text = authoring::ReadSource(*source, why);
-  if (!text) {
-    rt::Debug(why);
-    return outcome;
-  }
+  auto read = authoring::ReadRows(*source);
+  if (!read) return outcome;
 
   스크립트 script;
-  auto rows = authoring::SplitRows(*text);
+  auto& rows = *read;
   // The empty text after the final line break is not a row. A file that ends without a line
   // break has its last row there, and it is kept.
   if (rows.back().empty()) rows.pop_back();

@@ -2,6 +2,7 @@
 // command table, the kinds of its arguments, and every address the command will load.
 #include <string>
 
+#include "script/authoring/authoring_files.h"
 #include "script/authoring/lint_context.h"
 #include "script/command_table.h"
 #include "script/scenario_catalogue.h"
@@ -18,15 +19,6 @@ namespace {
 
 using command::ArgKind;
 
-// The music and effect names, as the sound manager builds them for a scene.
-const SoundManager& SoundTables() {
-  static const SoundManager tables = [] {
-    SoundManager s;
-    s.Awake();
-    return s;
-  }();
-  return tables;
-}
 
 bool IsTrait(const std::string& t) { return PlayerDataController::FamilyOf(t) >= 0 || PlayerDataController::IsItem(t); }
 
@@ -81,8 +73,8 @@ struct LineCheck {
       case command::ArgProblem::None:
         break;
     }
-    const std::size_t tableSize = a.kind == ArgKind::Music ? SoundTables().bgmFileName.size()
-                                                            : SoundTables().effectFileName.size();
+    const std::size_t tableSize = a.kind == ArgKind::Music ? authoring::SoundTables().bgmFileName.size()
+                                                            : authoring::SoundTables().effectFileName.size();
     switch (a.kind) {
       case ArgKind::Character:
         if (!SpriteManager::IsHeroine(a.text) && SpriteManager::ExtraIndex(a.text) < 0)

@@ -11,37 +11,16 @@
 #include "app/options.h"
 #include "runtime/files.h"
 #include "runtime/json_record.h"
+#include "tests/support/game_run.h"
 #include "tests/support/game_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::vector<rt::Json> events;
-  std::vector<std::string> badLines;
-};
 
-GameRun RunGame(const std::string& args) {
-  GameRun r;
-  const std::string cmd = std::string(GAME_EXE) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::string line;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.empty() || line.back() != '\n') continue;
-    line.pop_back();
-    auto j = rt::Json::parse(line, nullptr, false);
-    if (j.is_discarded()) r.badLines.push_back(line);
-    else r.events.push_back(j);
-    line.clear();
-  }
-  r.status = pclose(p);
-  return r;
-}
+using testing_support::GameRun;
+using testing_support::RunGame;
 
 class HeadlessPlayer : public ::testing::Test {
  protected:

@@ -12,26 +12,14 @@
 #include "script/script_records.h"
 #include "state/player_data.h"
 #include "tests/support/game_test.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::vector<rt::Json> RunGame(const std::string& args) {
-  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --scene game " + args + " 2>/dev/null";
-  std::vector<rt::Json> events;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return events;
-  std::string line;
-  char buf[8192];
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    events.push_back(rt::Json::parse(line, nullptr, false));
-    line.clear();
-  }
-  pclose(p);
-  return events;
+  return testing_support::RunGame("--headless --autoplay --scene game " + args).events;
 }
 
 bool Exists(const std::string& scenarioName) {

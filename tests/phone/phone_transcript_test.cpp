@@ -9,25 +9,11 @@
 
 #include "runtime/json_record.h"
 #include "tests/support/game_test.h"
+#include "tests/support/game_run.h"
 
 namespace {
 
-std::vector<rt::Json> RunGame(const std::string& args) {
-  std::vector<rt::Json> events;
-  FILE* p = popen((std::string(GAME_EXE) + " " + args + " 2>/dev/null").c_str(), "r");
-  if (!p) return events;
-  std::string line;
-  char buf[8192];
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    auto j = rt::Json::parse(line, nullptr, false);
-    if (!j.is_discarded()) events.push_back(j);
-    line.clear();
-  }
-  pclose(p);
-  return events;
-}
+std::vector<rt::Json> RunGame(const std::string& args) { return testing_support::RunGame(args).events; }
 
 TEST(PhoneTranscript, AVisitedRunShowsThePhoneEachDayAndTheBoardAndBubbles) {
   const auto data = testing_support::MakeTempDir("phone-run");

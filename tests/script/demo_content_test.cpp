@@ -12,6 +12,7 @@
 #include "script/setting_panel_manager.h"
 #include "script/typing_text.h"
 #include "tests/support/game_test.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -102,21 +103,10 @@ TEST_F(DemoContent, TheNameTagSitsOnTheBoxAndThePanelStaysOffScreenUntilOpened) 
 }
 
 std::vector<rt::Json> RunHeadless(const std::string& dataDir, int seed) {
-  const std::string cmd = std::string(GAME_EXE) + " --headless --autoplay --scene game --seed " + std::to_string(seed) +
-                          " --data-dir " + dataDir + " --max-frames 40000 2>/dev/null";
-  std::vector<rt::Json> events;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return events;
-  std::string line;
-  char buf[8192];
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    events.push_back(rt::Json::parse(line, nullptr, false));
-    line.clear();
-  }
-  pclose(p);
-  return events;
+  const auto run = testing_support::RunGame("--headless --autoplay --scene game --seed " + std::to_string(seed) +
+                                            " --data-dir " + dataDir + " --max-frames 40000");
+  EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
+  return run.events;
 }
 
 TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToTheNextDay) {
