@@ -167,7 +167,7 @@ void Assets::SetPlatform(Platform* p) { impl_->platform = p; }
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
   if (!IsSafeRelativePath(address)) {
-    Debug("asset address refused (outside the content root): " + address);
+    Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
     return false;
   }
   fs::path p = root_ / fs::path(address);
@@ -188,7 +188,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
     const fs::path base = fs::weakly_canonical(root_, ec);
     auto rel = canon.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..") {
-      Debug("asset address refused (outside the content root): " + address);
+      Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
       return false;
     }
   }
@@ -306,11 +306,11 @@ bool Assets::CompleteLabel(detail::AssetState& s) {
   // Logged and shared in the label's order once every picture is in.
   for (auto& part : s.parts) {
     if (part->error == "missing") {
-      Debug("asset not found under label " + s.address + ": " + part->address);
+      Debug("라벨 " + s.address + "의 에셋이 없습니다: " + part->address);
       continue;
     }
     if (!part->ok) {
-      Debug("picture cannot be decoded: " + part->address + " (" + part->error + ")");
+      Debug("그림을 풀 수 없습니다: " + part->address + " (" + part->error + ")");
       continue;
     }
     auto& slot = im.pictureCache[part->address];
@@ -369,8 +369,8 @@ void Assets::Update() {
     }
     s->done = true;
     if (!s->ok) {
-      if (s->error == "missing") Debug("no asset at address: " + s->address);
-      else if (s->error != "refused") Debug("asset cannot be loaded: " + s->address + " (" + s->error + ")");
+      if (s->error == "missing") Debug("주소에 에셋이 없습니다: " + s->address);
+      else if (s->error != "refused") Debug("에셋을 불러올 수 없습니다: " + s->address + " (" + s->error + ")");
       continue;
     }
     if (s->kind == K::Picture) {

@@ -16,12 +16,12 @@ constexpr int kFirstChannels = 16;
 
 Mixer::Mixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug(std::string("audio cannot start, playing silently: ") + SDL_GetError());
+    Debug(std::string("오디오를 시작할 수 없어 소리 없이 진행합니다: ") + SDL_GetError());
     return;
   }
   subsystem_ = true;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Debug(std::string("no audio device, playing silently: ") + Mix_GetError());
+    Debug(std::string("오디오 장치가 없어 소리 없이 진행합니다: ") + Mix_GetError());
     return;
   }
   Uint16 format = 0;
@@ -123,7 +123,7 @@ void SdlAudioChannel::Play() {
   if (!clip_) return;
   if (channel_ >= 0) Mix_HaltChannel(channel_);
   if (Mix_Chunk* c = chunk()) {
-    if (Mix_PlayChannel(channel_, c, loop_ ? -1 : 0) < 0) Debug("audio clip cannot be played: " + clip_->address);
+    if (Mix_PlayChannel(channel_, c, loop_ ? -1 : 0) < 0) Debug("오디오 클립을 재생할 수 없습니다: " + clip_->address);
   }
   started_ = true;
   paused_ = false;

@@ -127,7 +127,7 @@ struct SdlPlatform::Impl {
     if (!renderer) return false;
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) {
-      Debug(std::string("no canvas to capture: ") + SDL_GetError());
+      Debug(std::string("캡처할 캔버스가 없습니다: ") + SDL_GetError());
       return false;
     }
     bool ok = SDL_SetRenderTarget(renderer, target) == 0;
@@ -140,7 +140,7 @@ struct SdlPlatform::Impl {
       SDL_SetRenderTarget(renderer, nullptr);
     }
     SDL_DestroyTexture(target);
-    if (!ok) Debug(std::string("the canvas cannot be read: ") + SDL_GetError());
+    if (!ok) Debug(std::string("캔버스를 읽을 수 없습니다: ") + SDL_GetError());
     return ok;
   }
 
@@ -208,7 +208,7 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   im.options = o;
   if (!im.video) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      Debug(std::string("no display for the window: ") + SDL_GetError());
+      Debug(std::string("창을 띄울 디스플레이가 없습니다: ") + SDL_GetError());
       return false;
     }
     im.video = true;
@@ -218,7 +218,7 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
                                std::max(o.height, 1), flags);
   if (!im.window) {
-    Debug(std::string("the window cannot be opened: ") + SDL_GetError());
+    Debug(std::string("창을 열 수 없습니다: ") + SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(im.window, 320, 180);
@@ -232,7 +232,7 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
       SDL_CreateRenderer(im.window, driver, (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE);
   if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
   if (!im.renderer) {
-    Debug(std::string("no renderer for the window: ") + SDL_GetError());
+    Debug(std::string("창의 렌더러를 만들 수 없습니다: ") + SDL_GetError());
     SDL_DestroyWindow(im.window);
     im.window = nullptr;
     return false;
@@ -382,7 +382,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   const std::string error = ok ? "" : IMG_GetError();
   lock.unlock();
-  if (!ok) Debug("the screenshot cannot be written: " + path + " (" + error + ")");
+  if (!ok) Debug("스크린샷을 저장할 수 없습니다: " + path + " (" + error + ")");
   SDL_FreeSurface(s);
   return ok;
 }

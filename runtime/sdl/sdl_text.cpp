@@ -29,7 +29,7 @@ TtfFonts::TtfFonts(std::string regularPath, std::string boldPath)
     ok_ = true;
     fonts_[FontKey(36, false)] = f;
   } else {
-    Debug("font cannot be opened: " + regular_ + " (" + TTF_GetError() + ")");
+    Debug("글꼴을 열 수 없습니다: " + regular_ + " (" + TTF_GetError() + ")");
   }
 }
 

@@ -58,7 +58,7 @@ void FfmpegVideoDecoder::Run(std::string path) {
   AVPacket* pkt = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   auto fail = [&](const char* why) {
-    Debug("video clip cannot be decoded: " + path + " (" + why + ")");
+    Debug("동영상 클립을 풀 수 없습니다: " + path + " (" + why + ")");
     failed_ = true;
   };
   int stream = -1;

@@ -55,7 +55,7 @@ TEST_F(AssetsTest, AddressesOutsideTheContentRootAreRefusedAndLogged) {
     Step();
     EXPECT_TRUE(h.IsDone()) << a;
     EXPECT_FALSE(h.Succeeded()) << a;
-    EXPECT_TRUE(log->Contains("refused")) << a;
+    EXPECT_TRUE(log->Contains("콘텐츠 폴더 밖을 가리키는 주소라")) << a;
   }
 }
 
@@ -64,7 +64,7 @@ TEST_F(AssetsTest, ALinkInsideTheRootThatLeadsOutIsRefused) {
   auto h = engine->assets().LoadText("Assets/out/" + root.filename().string() + "-secret.txt");
   Step();
   EXPECT_FALSE(h.Succeeded());
-  EXPECT_TRUE(log->Contains("refused"));
+  EXPECT_TRUE(log->Contains("콘텐츠 폴더 밖을 가리키는 주소라"));
 }
 
 TEST_F(AssetsTest, AMissingAssetFailsWithItsAddressInTheLog) {
@@ -222,7 +222,7 @@ TEST_F(WorkerAssetsTest, LoadsDecodedOnWorkersCompleteOnTheGameThreadWithTheirRe
   EXPECT_EQ(pictures[0].Result().get(), pictures[kEach].Result().get());
   EXPECT_TRUE(bad.IsDone());
   EXPECT_FALSE(bad.Succeeded());
-  EXPECT_TRUE(log->Contains("asset cannot be loaded: Assets/Images/bad.png (not a PNG or JPEG picture)"));
+  EXPECT_TRUE(log->Contains("에셋을 불러올 수 없습니다: Assets/Images/bad.png (not a PNG or JPEG picture)"));
 }
 
 TEST_F(WorkerAssetsTest, EachLibraryDecodesOnOneThreadAtATimeAndNeverOnTheGameThread) {
@@ -245,11 +245,11 @@ TEST_F(WorkerAssetsTest, EachLibraryDecodesOnOneThreadAtATimeAndNeverOnTheGameTh
   // Failures under a label are logged in the label's order.
   std::vector<std::string> label;
   for (auto& l : log->lines)
-    if (l.find("label") != std::string::npos || l.find("decoded") != std::string::npos) label.push_back(l);
+    if (l.find("라벨 ") == 0 || l.find("그림을 풀 수 없습니다") == 0) label.push_back(l);
   EXPECT_EQ(label, (std::vector<std::string>{
-                       "asset not found under label Album: Assets/Images/none.png",
-                       "picture cannot be decoded: Assets/Images/bad.png (not a PNG or JPEG picture)",
-                       "asset not found under label Album: Assets/Images/late.png"}));
+                       "라벨 Album의 에셋이 없습니다: Assets/Images/none.png",
+                       "그림을 풀 수 없습니다: Assets/Images/bad.png (not a PNG or JPEG picture)",
+                       "라벨 Album의 에셋이 없습니다: Assets/Images/late.png"}));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(SdlAudioTest, PicturesAndClipsLoadedAtOnceAllDecode) {
       EXPECT_GT(c.Result()->length, 0.1) << c.address();
     }
   }
-  EXPECT_FALSE(log->Contains("asset cannot be loaded"));
+  EXPECT_FALSE(log->Contains("에셋을 불러올 수 없습니다"));
 }
 
 TEST(SdlSilentAudioTest, ChannelsKeepTheirStateWithoutADevice) {

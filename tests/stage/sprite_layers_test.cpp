@@ -25,7 +25,7 @@ class Layers : public StageTest {
 
 TEST_F(Layers, EveryPresetPictureOfTheLayoutIsInTheAssetList) {
   // The fixture content holds exactly the addresses of content/asset_list.txt.
-  for (const auto& line : log->lines) EXPECT_EQ(line.find("no asset at address"), std::string::npos) << line;
+  for (const auto& line : log->lines) EXPECT_EQ(line.find("주소에 에셋이 없습니다"), std::string::npos) << line;
   for (const auto* list : {&stage().f_jyExpression, &stage().s_hnExpression, &stage().extraBody})
     for (const auto& p : *list) EXPECT_NE(p, nullptr);
 }
