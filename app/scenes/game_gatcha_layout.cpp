@@ -27,7 +27,7 @@ const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
 const std::string kPictures = "Assets/Images/Gatcha/";
 const std::string kSounds = "Assets/Sounds/Gatcha/";
 // The reel's items wait at 0 and rest at -100; the reel sits so that -100 is the window's middle.
-constexpr float kWindowY = -20;
+constexpr float kWindowY = -90;
 constexpr rt::Vec2 kWindowSize{560, 110};
 // The preference that holds the second ad SDK's game identifier (an account setting).
 constexpr const char* kRerollGameIdKey = "ads.rerollGameId";
@@ -101,10 +101,10 @@ void BuildGatchaPanel(rt::Object& canvas) {
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;
 
-  AddText(panel, "GatchaTitle", "특성 뽑기", 56, {0, 470, 0}, {1200, 90}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
-  rt::Object& machine = Box(panel, "MachineImage", {0, 40, 0}, {900, 900}, rt::Color::White());
+  AddText(panel, "GatchaTitle", "특성 뽑기", 56, {0, 482, 0}, {1200, 90}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
+  rt::Object& machine = Box(panel, "MachineImage", {0, 30, 0}, {760, 760}, rt::Color::White());
   machine.Get<rt::Image>()->preserveAspect = true;
-  rt::Object& glow = Box(panel, "EffectImage", {0, 40, 0}, {1100, 1100}, rt::Color::White(0.85f));
+  rt::Object& glow = Box(panel, "EffectImage", {0, 30, 0}, {900, 900}, rt::Color::White(0.85f));
   glow.Get<rt::Image>()->enabled = false;
   glow.Get<rt::Image>()->preserveAspect = true;
 
@@ -115,7 +115,7 @@ void BuildGatchaPanel(rt::Object& canvas) {
   reel.size = kWindowSize;
 
   rt::Object& result = panel.AddChild("ResultButtons");
-  result.position = {0, -420, 0};
+  result.position = {0, -445, 0};
   result.size = {1000, 140};
   auto& resultFade = result.Add<rt::FadeGroup>();
   resultFade.alpha = 0;
