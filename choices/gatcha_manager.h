@@ -67,6 +67,9 @@ class GatchaManager : public rt::Behaviour {
   rt::Routine C_OpenGatcha(std::string _fileName);
   // Loads the pool, draws and grants the trait, builds the reel; `ok` says whether it could.
   rt::Routine C_SetGatcha(std::string _fileName, bool& ok);
+  // The draw of C_SetGatcha: grades until one whose list is not empty, then a trait of it, into
+  // targetGrade and targetAbility; r is the last grade draw. False for a pool with no trait.
+  bool DrawTrait(int& r);
   int GetTargetGrade();
   // The same, telling the draw r it was made from.
   int GetTargetGrade(int& r);
@@ -96,7 +99,6 @@ class GatchaManager : public rt::Behaviour {
   rt::FadeGroup* ResultGroup() const;
   rt::Button* OkButton() const;
   static bool LoadPool(const std::string& text, GatchaPool& out, std::string& error);
-  bool DrawTrait(int& r);
   // The resume point of this gacha's saving moment: keys and both snapshots together.
   static void SaveResumePoint(const std::string& scenario, int index);
   void Report(int r) const;
