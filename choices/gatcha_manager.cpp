@@ -1,6 +1,7 @@
 #include "choices/gatcha_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "choices/panel_flow.h"
 #include "runtime/log.h"
@@ -441,8 +442,9 @@ void GatchaManager::RerollRefused() {
 }
 
 rt::Routine GatchaManager::C_OnClickReRoll() {
-  rerollAdPlaying = false;
-  if (b_pressReRoll || b_reroll || !resultsShown_) co_return;
+  // Only a video this gacha asked for pays.
+  const bool asked = std::exchange(rerollAdPlaying, false);
+  if (!asked || b_pressReRoll || b_reroll || !resultsShown_) co_return;
   rt::FlagGuard press(*this, b_pressReRoll);
   resultsShown_ = false;
   co_await rt::Fade(kPanelFade, [this](float t) {

@@ -104,6 +104,10 @@ void SimulatedAds::Tick() {
     }
     if (ad->showing_) TickRewarded(*ad, fills);
   }
+  // A card whose ad object was replaced meanwhile has nobody left to close it.
+  if (face_ && face_->owner != &reroll_ &&
+      std::find(ads_.begin(), ads_.end(), static_cast<const RewardedAd*>(face_->owner)) == ads_.end())
+    face_.reset();
   auto& r = reroll_;
   if (r.initialized_ && !r.ready_ && r.showing_.empty() && fills && r.framesToReady_ > 0 && --r.framesToReady_ == 0) {
     r.ready_ = true;
