@@ -77,12 +77,12 @@ void BuildPartTimeJobPanel(rt::Object& canvas) {
   fade.interactable = false;
 
   // 0: the board, 1: the button area (the design's "second child").
-  rt::Object& board = Box(panel, "JobBoard", {0, 0, 0}, {1300, 960}, {0.36f, 0.25f, 0.17f, 1});
-  Box(board, "JobBoardCork", {0, -30, 0}, {1240, 840}, {0.62f, 0.47f, 0.32f, 1});
-  AddText(board, "JobBoardTitle", "알바 모집 공고", 54, {0, 425, 0}, {1200, 90}, rt::TextAnchor::MiddleCenter, kUiText,
+  rt::Object& board = Box(panel, "JobBoard", {0, -30, 0}, {1300, 900}, {0.36f, 0.25f, 0.17f, 1});
+  Box(board, "JobBoardCork", {0, -35, 0}, {1240, 790}, {0.62f, 0.47f, 0.32f, 1});
+  AddText(board, "JobBoardTitle", "알바 모집 공고", 54, {0, 400, 0}, {1200, 90}, rt::TextAnchor::MiddleCenter, kUiText,
           true, false);
   rt::Object& area = panel.AddChild("JobButtonArea");
-  area.position = {0, -40, 0};
+  area.position = {0, -70, 0};
   area.size = {kButtonW, 780};
   auto& grid = area.Add<rt::GridLayout>();
   grid.cellSize = {kButtonW, kButtonH};
