@@ -229,6 +229,8 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   auto& ads = rt::SimulatedAds::Instance();
   ads.Reset();
   rt::ParseAdOutcome(o.ads, ads.outcome);
+  // A window shows the stand-in video card; headless, --ads alone decides.
+  ads.showFace = !o.headless;
   engine.platform().internetReachable = !o.offline;
 
   auto& autoplay = rt::Autoplay::Instance();
@@ -254,6 +256,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   // The messenger and the Wednesday board are panels like the others; the phone visit is asked for.
   if (o.autoplay && o.visitPhone) autoplay.roles.push_back("phone");
   if (o.autoplay) autoplay.roles.insert(autoplay.roles.end(), {"messenger", "board"});
+  if (o.autoplay) autoplay.roles.push_back("ad-close");
 
   scenes::RegisterScenes(engine);
   return true;

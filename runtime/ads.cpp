@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "runtime/ad_face.h"
+#include "runtime/clock.h"
+#include "runtime/engine.h"
+
 namespace rt {
 
 bool ParseAdOutcome(const std::string& s, AdOutcome& out) {
@@ -12,6 +16,9 @@ bool ParseAdOutcome(const std::string& s, AdOutcome& out) {
   else return false;
   return true;
 }
+
+SimulatedAds::SimulatedAds() = default;
+SimulatedAds::~SimulatedAds() = default;
 
 SimulatedAds& SimulatedAds::Instance() {
   static SimulatedAds s;
@@ -62,8 +69,28 @@ void RerollAds::Show(const std::string& placement) {
 void SimulatedAds::Reset() {
   outcome = AdOutcome::Reward;
   loadFrames = 30;
+  showFace = false;
+  videoSeconds = 5;
   reroll_ = RerollAds();
+  if (face_) face_->Close();
+  face_.reset();
 }
+
+Object* SimulatedAds::face() const { return face_ ? face_->root() : nullptr; }
+
+void SimulatedAds::CloseFace() {
+  if (face_) face_->closeRequested = true;
+}
+
+namespace {
+void Fire(const std::function<void()>& fn) {
+  if (fn) {
+    // The handler may replace the ad object that holds it.
+    auto copy = fn;
+    copy();
+  }
+}
+}  // namespace
 
 void SimulatedAds::Tick() {
   const bool fills = outcome != AdOutcome::NoFill;
@@ -75,50 +102,95 @@ void SimulatedAds::Tick() {
       ad->loading_ = false;
       ad->loaded_ = true;
     }
-    if (!ad->showing_) continue;
-    // One notification per frame, as a video takes time to open and to close.
-    const int step = ad->showStep_++;
-    auto fire = [&](std::function<void()>& fn) {
-      if (fn) {
-        auto copy = fn;
-        copy();
-      }
-    };
-    if (outcome == AdOutcome::FailToShow) {
-      ad->showing_ = false;
-      ad->loaded_ = false;
-      fire(ad->OnAdFailedToShow);
-    } else if (step == 0) {
-      fire(ad->OnAdOpening);
-    } else if (step == 1 && outcome == AdOutcome::Reward) {
-      fire(ad->OnUserEarnedReward);
-    } else if (step >= 1) {
-      ad->showing_ = false;
-      ad->loaded_ = false;
-      fire(ad->OnAdClosed);
-    }
+    if (ad->showing_) TickRewarded(*ad, fills);
   }
-
+  // A card whose ad object was replaced meanwhile has nobody left to close it.
+  if (face_ && face_->owner != &reroll_ &&
+      std::find(ads_.begin(), ads_.end(), static_cast<const RewardedAd*>(face_->owner)) == ads_.end())
+    face_.reset();
   auto& r = reroll_;
   if (r.initialized_ && !r.ready_ && r.showing_.empty() && fills && r.framesToReady_ > 0 && --r.framesToReady_ == 0) {
     r.ready_ = true;
     for (auto* l : std::vector<RerollAdListener*>(r.listeners_)) l->OnAdsReady("rewardedVideo");
   }
-  if (!r.showing_.empty()) {
-    const std::string placement = r.showing_;
-    const int step = r.showStep_++;
-    auto listeners = r.listeners_;
-    if (step == 0) {
-      for (auto* l : listeners) l->OnAdsStart(placement);
-    } else {
-      r.showing_.clear();
-      const ShowResult result = outcome == AdOutcome::Reward ? ShowResult::Finished
-                                : outcome == AdOutcome::Skip ? ShowResult::Skipped
-                                                             : ShowResult::Failed;
-      r.framesToReady_ = loadFrames;  // the next video loads again
-      for (auto* l : listeners) l->OnAdsFinish(placement, result);
-    }
+  if (!r.showing_.empty()) TickReroll();
+}
+
+void SimulatedAds::TickRewarded(RewardedAd& ad, bool) {
+  if (outcome == AdOutcome::FailToShow) {
+    ad.showing_ = false;
+    ad.loaded_ = false;
+    Fire(ad.OnAdFailedToShow);
+    return;
   }
+  // One notification per frame, as a video takes time to open and to close.
+  const int step = ad.showStep_++;
+  if (showFace && Engine::HasCurrent()) {
+    if (step == 0) {
+      face_ = std::make_unique<AdFace>(&ad, videoSeconds);
+      Fire(ad.OnAdOpening);
+      return;
+    }
+    if (!face_ || face_->owner != &ad) {
+      // The card went with its scene; the video counts as closed early.
+      ad.showing_ = false;
+      ad.loaded_ = false;
+      Fire(ad.OnAdClosed);
+      return;
+    }
+    if (face_->Advance(Clock::Instance().deltaTime())) Fire(ad.OnUserEarnedReward);
+    if (face_ && face_->owner == &ad && face_->closeRequested) {
+      face_->Close();
+      face_.reset();
+      ad.showing_ = false;
+      ad.loaded_ = false;
+      Fire(ad.OnAdClosed);
+    }
+    return;
+  }
+  if (step == 0) {
+    Fire(ad.OnAdOpening);
+  } else if (step == 1 && outcome == AdOutcome::Reward) {
+    Fire(ad.OnUserEarnedReward);
+  } else if (step >= 1) {
+    ad.showing_ = false;
+    ad.loaded_ = false;
+    Fire(ad.OnAdClosed);
+  }
+}
+
+void SimulatedAds::TickReroll() {
+  auto& r = reroll_;
+  const std::string placement = r.showing_;
+  const int step = r.showStep_++;
+  auto listeners = r.listeners_;
+  auto finish = [&](ShowResult result) {
+    r.showing_.clear();
+    r.framesToReady_ = loadFrames;  // the next video loads again
+    for (auto* l : listeners) l->OnAdsFinish(placement, result);
+  };
+  const bool faced = showFace && Engine::HasCurrent() && outcome != AdOutcome::FailToShow;
+  if (step == 0) {
+    if (faced) face_ = std::make_unique<AdFace>(&r, videoSeconds);
+    for (auto* l : listeners) l->OnAdsStart(placement);
+    return;
+  }
+  if (faced) {
+    if (!face_ || face_->owner != &r) {
+      finish(ShowResult::Skipped);
+      return;
+    }
+    face_->Advance(Clock::Instance().deltaTime());
+    if (!face_->closeRequested) return;
+    const bool watched = face_->watched();
+    face_->Close();
+    face_.reset();
+    finish(watched ? ShowResult::Finished : ShowResult::Skipped);
+    return;
+  }
+  finish(outcome == AdOutcome::Reward ? ShowResult::Finished
+         : outcome == AdOutcome::Skip ? ShowResult::Skipped
+                                      : ShowResult::Failed);
 }
 
 }  // namespace rt

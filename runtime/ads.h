@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/object.h"
+
 namespace rt {
 
 enum class AdOutcome { Reward, Skip, FailToShow, NoFill };
@@ -70,13 +72,29 @@ class RerollAds {
   int showStep_ = 0;
 };
 
+class AdFace;
+
 // Drives both SDKs on the game thread, one step per frame, as the real ones post their
 // notifications back to the game thread.
+//
+// With a face (the window), a video that can be shown is a full-screen stand-in card in the
+// persistent scene: a countdown, then the reward; closing it before the end is a skip. Without
+// one (headless, tests), `outcome` alone decides what a shown video does.
 class SimulatedAds {
  public:
   static SimulatedAds& Instance();
+  SimulatedAds();
+  ~SimulatedAds();
   AdOutcome outcome = AdOutcome::Reward;
   int loadFrames = 30;  // half a second at 60 frames a second
+  bool showFace = false;
+  // How long the stand-in video runs before it pays.
+  double videoSeconds = 5;
+
+  // The stand-in card on screen, or null.
+  Object* face() const;
+  // Asks the card to close, as its close button does.
+  void CloseFace();
 
   RerollAds& reroll() { return reroll_; }
   void Tick();
@@ -84,8 +102,11 @@ class SimulatedAds {
 
  private:
   friend class RewardedAd;
+  void TickRewarded(RewardedAd& ad, bool fills);
+  void TickReroll();
   std::vector<RewardedAd*> ads_;
   RerollAds reroll_;
+  std::unique_ptr<AdFace> face_;
 };
 
 }  // namespace rt

@@ -4,6 +4,8 @@
 
 #include "choices/choice_manager.h"
 #include "choices/fake_choice_panel_controller.h"
+#include "choices/gatcha_manager.h"
+#include "choices/part_time_job_choice_manager.h"
 #include "phone/dialogue_cellphone_manager.h"
 #include "phone/wednesday_manager.h"
 #include "runtime/guard.h"
@@ -424,13 +426,21 @@ void DialogueManager::OfferWayBackToTitle() {
 }
 
 bool DialogueManager::OpenGatcha(const std::string& pool) {
-  rt::Debug("가챠 패널이 아직 없어 다음 줄로 넘어갑니다: " + pool);
-  return false;
+  GatchaManager* gatcha = GatchaManager::FindInstance();
+  if (!gatcha) {
+    rt::Debug("가챠 패널이 장면에 없어 다음 줄로 넘어갑니다: " + pool);
+    return false;
+  }
+  return gatcha->OpenGatcha(pool);
 }
 
 bool DialogueManager::OpenPartTimeJobPanel() {
-  rt::Debug("알바 선택 패널이 아직 없어 다음 줄로 넘어갑니다");
-  return false;
+  PartTimeJobChoiceManager* board = PartTimeJobChoiceManager::FindInstance();
+  if (!board) {
+    rt::Debug("알바 선택 패널이 장면에 없어 다음 줄로 넘어갑니다");
+    return false;
+  }
+  return board->OpenPartTimeJobPanel();
 }
 
 bool DialogueManager::OpenChoicePanel(const std::string& file) { return ChoiceManager::GetInstance().OpenChoicePanel(file); }

@@ -17,6 +17,7 @@
 #include "state/data_manager.h"
 #include "state/day_manager.h"
 #include "state/eventcontroller.h"
+#include "state/rewarded_ad_manager.h"
 
 namespace {
 
@@ -179,9 +180,14 @@ void Eventcontroller::StopTheDay() {
   rt::StartRoutine(backlog, backlog.C_DeleteLogData());
 }
 
-// The rewarded ads (reloaded for the new day) and the messenger screen (emptied) arrive with
-// their own managers; the day change goes on without them until then.
-void Eventcontroller::ReloadRewardedAds() {}
+// A slot that is not loaded (a failed load, a video that failed to show) gets a new ad for the day.
+void Eventcontroller::ReloadRewardedAds() {
+  RewardedAdManager* ads = RewardedAdManager::FindInstance();
+  if (!ads) return;
+  if (!ads->ChoiceAdLoaded()) ads->CreateAndLoadRewardedAd();
+  if (!ads->PartTimeAdLoaded()) ads->CreateAndLoadRewardedAd2();
+}
+// The messenger screen (emptied) arrives with its own manager; the day change goes on without it.
 void Eventcontroller::ClearMessengerScreen() {
   if (auto* messenger = DialogueCellphoneManager::FindInstance()) messenger->DeleteAllDialogueCellphoneScreen();
 }

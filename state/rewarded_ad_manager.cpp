@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "choices/choice_manager.h"
+#include "choices/part_time_job_choice_manager.h"
 #include "runtime/log.h"
 #include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
@@ -23,6 +24,7 @@ void RewardedAdManager::Awake() {
 void RewardedAdManager::Start() {
   if (duplicate_) return;
   CreateAndLoadRewardedAd();
+  CreateAndLoadRewardedAd2();
 }
 
 void RewardedAdManager::CreateAndLoadRewardedAd() {
@@ -32,6 +34,22 @@ void RewardedAdManager::CreateAndLoadRewardedAd() {
   rewardedAd->OnUserEarnedReward = [this] { HandleUserEarnedReward(); };
   rewardedAd->OnAdClosed = [this] { HandleRewardedAdClosed(); };
   rewardedAd->LoadAd();
+}
+
+void RewardedAdManager::CreateAndLoadRewardedAd2() {
+  partTimeAd = std::make_unique<rt::RewardedAd>(appID);
+  partTimeAd->LoadAd();
+  partTimeAd->OnAdOpening = [this] { HandleRewardedAdOpening2(); };
+  partTimeAd->OnAdFailedToShow = [this] { HandleRewardedAdFailedToShow2(); };
+  partTimeAd->OnUserEarnedReward = [this] { HandleUserEarnedReward2(); };
+  partTimeAd->OnAdClosed = [this] { HandleRewardedAdClosed2(); };
+}
+
+bool RewardedAdManager::ShowPartTimeAd(rt::FlagGuard press) {
+  if (!PartTimeAdLoaded()) return false;
+  partTimePress_ = std::move(press);
+  partTimeAd->Show();
+  return true;
 }
 
 bool RewardedAdManager::ShowChoiceAd(rt::FlagGuard press) {
@@ -87,4 +105,32 @@ void RewardedAdManager::HandleRewardedAdClosed() {
   ResumeMusic();
   choicePress_.Release();
   CreateAndLoadRewardedAd();
+}
+
+void RewardedAdManager::HandleRewardedAdOpening2() {
+  b_complete = false;
+  ReportOutcome("parttime", "opening");
+  PauseMusic();
+}
+
+void RewardedAdManager::HandleRewardedAdFailedToShow2() {
+  ReportOutcome("parttime", "failed");
+  // The board's own announcement takes the press again; it must be free for it.
+  partTimePress_.Release();
+  if (PartTimeJobChoiceManager* board = PartTimeJobChoiceManager::FindInstance()) board->GenerateSecondAnnouncement();
+}
+
+void RewardedAdManager::HandleUserEarnedReward2() {
+  rt::Debug("성공적으로 보상 제공");
+  ReportOutcome("parttime", "reward");
+  b_complete = true;
+}
+
+void RewardedAdManager::HandleRewardedAdClosed2() {
+  ReportOutcome("parttime", "closed");
+  partTimePress_.Release();
+  ResumeMusic();
+  CreateAndLoadRewardedAd2();
+  if (b_complete)
+    if (PartTimeJobChoiceManager* board = PartTimeJobChoiceManager::FindInstance()) board->GenerateSecondAnnouncement();
 }

@@ -4,7 +4,8 @@
 //
 // The choice slot pays for ad-backed choices: the press of the choice panel that showed the
 // video is held here until the video has ended, so the panel's other buttons stay locked while
-// it plays and are free again however it ends.
+// it plays and are free again however it ends. The part-time slot pays for the job board's
+// second announcement and holds the board's press the same way.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,8 @@ class RewardedAdManager : public rt::Behaviour {
   std::string appID;
   // The choice slot.
   std::unique_ptr<rt::RewardedAd> rewardedAd;
+  // The part-time slot.
+  std::unique_ptr<rt::RewardedAd> partTimeAd;
   // The reward of the current video was earned.
   bool b_complete = false;
 
@@ -33,17 +36,29 @@ class RewardedAdManager : public rt::Behaviour {
 
   // A new choice-slot ad for appID with the four handlers attached, loading.
   void CreateAndLoadRewardedAd();
+  // The same for the part-time slot.
+  void CreateAndLoadRewardedAd2();
 
   bool ChoiceAdLoaded() const { return rewardedAd && rewardedAd->IsLoaded(); }
   // Shows the choice ad and holds `press` (the choice panel's) until the video fails or
   // closes; false, releasing it, when no ad is loaded.
   bool ShowChoiceAd(rt::FlagGuard press);
 
+  bool PartTimeAdLoaded() const { return partTimeAd && partTimeAd->IsLoaded(); }
+  // Shows the part-time ad and holds `press` (the board's) until the video fails or closes;
+  // false, releasing it, when no ad is loaded.
+  bool ShowPartTimeAd(rt::FlagGuard press);
+
   // The choice slot's outcomes.
   void HandleRewardedAdOpening();
   void HandleRewardedAdFailedToShow();
   void HandleUserEarnedReward();
   void HandleRewardedAdClosed();
+  // The part-time slot's outcomes.
+  void HandleRewardedAdOpening2();
+  void HandleRewardedAdFailedToShow2();
+  void HandleUserEarnedReward2();
+  void HandleRewardedAdClosed2();
 
  private:
   static void PauseMusic();
@@ -51,5 +66,6 @@ class RewardedAdManager : public rt::Behaviour {
   static void ReportOutcome(const char* slot, const char* outcome);
 
   rt::FlagGuard choicePress_;
+  rt::FlagGuard partTimePress_;
   bool duplicate_ = false;
 };

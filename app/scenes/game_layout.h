@@ -17,6 +17,10 @@ void BuildStageOverlays(rt::Object& canvas);
 void BuildStatusDisplay(rt::Object& canvas);
 // The choice panel, the fake exam choice and the ad glue.
 void BuildChoicePanels(rt::Object& canvas);
+// The trait gacha with the glue of its reroll ad.
+void BuildGatchaPanel(rt::Object& canvas);
+// The part-time job board.
+void BuildPartTimeJobPanel(rt::Object& canvas);
 // The messenger, the Wednesday message board, the phone hub and its button.
 void BuildPhoneUi(rt::Object& canvas);
 // The backlog panel, the skip cover, the next-day panel with its button and curtain.

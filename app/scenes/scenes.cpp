@@ -19,6 +19,8 @@ void BuildGame(rt::Scene& s) {
   BuildStageOverlays(canvas);
   BuildStatusDisplay(canvas);
   BuildChoicePanels(canvas);
+  BuildGatchaPanel(canvas);
+  BuildPartTimeJobPanel(canvas);
   BuildPhoneUi(canvas);
   BuildDayUi(canvas);
   BuildSettingsPanel(canvas);

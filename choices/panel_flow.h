@@ -1,0 +1,15 @@
+// What the story's panels (the gacha, the part-time board) share when they hand the story back
+// or move the resume point.
+#pragma once
+
+#include <string>
+
+namespace panel_flow {
+
+// The story goes on at the line after the one that opened the panel.
+void GoOnAtNextLine();
+// One saving moment: "Scenario" and "Index", then the resume snapshot (and the characters'
+// snapshot when asked). Kept in one place so that the moment can be made atomic as a group.
+void SaveResumePoint(const std::string& scenario, int index, bool withCharacters);
+
+}  // namespace panel_flow
