@@ -5,6 +5,7 @@
 
 #include "choices/panel_flow.h"
 #include "runtime/log.h"
+#include "runtime/prefs.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
@@ -208,15 +209,21 @@ rt::Routine GatchaManager::C_SetGatcha(std::string _fileName, bool& ok) {
 
   int r = 0;
   DrawTrait(r);
-  granted_ = !Owns(targetAbility);
-  PlayerDataController::GetInstance().ChangeAbility(targetAbility, true, false);
+  {
+    // The trait, the resume point in its scenario and the player's record are one saving moment:
+    // a kill during the reel resumes in the scenario with the trait it belongs to.
+    rt::SaveGroup drawn;
+    granted_ = !Owns(targetAbility);
+    PlayerDataController::GetInstance().ChangeAbility(targetAbility, true, false);
 
-  nextScenario_ = gatcha::ScenarioOf(gatchaPool, targetAbility);
-  if (nextScenario_.empty()) {
-    rt::Debug("특성 " + targetAbility + "의 시나리오가 가챠 풀에 없어 가챠 뒤에는 다음 줄로 이어집니다: " + address);
-    panel_flow::SaveResumePoint(openedIn_, openedAt_ + 1, true);
-  } else {
-    panel_flow::SaveResumePoint(nextScenario_, 0, true);
+    nextScenario_ = gatcha::ScenarioOf(gatchaPool, targetAbility);
+    if (nextScenario_.empty()) {
+      rt::Debug("특성 " + targetAbility + "의 시나리오가 가챠 풀에 없어 가챠 뒤에는 다음 줄로 이어집니다: " + address);
+      panel_flow::SaveResumePoint(openedIn_, openedAt_ + 1, true);
+    } else {
+      panel_flow::SaveResumePoint(nextScenario_, 0, true);
+    }
+    DataManager::GetInstance().SavePlayerData();
   }
 
   for (const auto* list : {&gatchaPool._1star, &gatchaPool._2star, &gatchaPool._3star})

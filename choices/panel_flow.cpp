@@ -1,6 +1,7 @@
 #include "choices/panel_flow.h"
 
 #include "runtime/engine.h"
+#include "runtime/prefs.h"
 #include "script/dialogue_manager.h"
 #include "script/scenario_catalogue.h"
 #include "state/data_manager.h"
@@ -16,6 +17,8 @@ void GoOnAtNextLine() {
 }
 
 void SaveResumePoint(const std::string& scenario, int index, bool withCharacters) {
+  // The keys and the snapshots become durable together, or a kill leaves the old point whole.
+  rt::SaveGroup resumePoint;
   auto& prefs = rt::PlayerPrefs();
   prefs.SetString(scenario::kScenarioKey, scenario);
   prefs.SetInt(scenario::kIndexKey, index);

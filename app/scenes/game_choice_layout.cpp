@@ -30,8 +30,10 @@ const rt::Color kInk{0.10f, 0.11f, 0.18f, 1};
 const rt::Color kPaper{0.96f, 0.95f, 0.90f, 1};
 const rt::Color kPaperInk{0.16f, 0.16f, 0.18f, 1};
 
-// The account's ad unit of the choice ads (scene content, not a secret).
-constexpr const char* kChoiceAdUnit = "last-year-demo-rewarded";
+// The first ad SDK's ad unit is an account setting: a preference, with the demo's stand-in unit
+// when none is set.
+constexpr const char* kChoiceAdUnitKey = "ads.rewardedAdUnit";
+constexpr const char* kDemoAdUnit = "last-year-demo-rewarded";
 
 rt::Text& Label(rt::Object& parent, const char* name, const std::string& text, int fontSize, rt::Vec3 pos,
                 rt::Vec2 size, rt::TextAnchor alignment, rt::Color color, bool bold = false, bool wrap = true) {
@@ -179,7 +181,8 @@ void BuildChoicePanels(rt::Object& canvas) {
   BuildFakeChoicePanel(canvas);
   // Top level, so that it can outlive the scene; a later scene's copy removes itself.
   rt::Object& top = canvas.parent() ? *canvas.parent() : canvas;
-  top.AddChild("RewardedAdManager").Add<RewardedAdManager>().appID = kChoiceAdUnit;
+  top.AddChild("RewardedAdManager").Add<RewardedAdManager>().appID =
+      rt::PlayerPrefs().GetString(kChoiceAdUnitKey, kDemoAdUnit);
 }
 
 }  // namespace scenes
