@@ -11,13 +11,15 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-cmake --preset sanitize >/dev/null
+# The sanitizer builds read the content the default build generated.
+content="$PWD/build/default/game-content"
+cmake --preset sanitize -DGAME_CONTENT_FROM="$content" >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset sanitize -j "$jobs"
 
 # Only the two test programs the ThreadSanitizer pass runs (and the game they start) are built.
 # The preset stops at the first report and carries the suppressions of system libraries.
-cmake --preset tsan >/dev/null
+cmake --preset tsan -DGAME_CONTENT_FROM="$content" >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
