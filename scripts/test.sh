@@ -11,7 +11,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-# The sanitizer builds read the content the default build generated.
+# The sanitizer builds read the content the default build generated. The sanitize pass leaves
+# out the tests that play whole years in dozens of child processes (crash points, crash resume,
+# the simulator): they check what files and processes do, which the default pass has shown, and
+# under the sanitizers they alone would take most of a two-core machine's time.
 content="$PWD/build/default/game-content"
 cmake --preset sanitize -DGAME_CONTENT_FROM="$content" >/dev/null
 cmake --build --preset sanitize -j "$jobs"
