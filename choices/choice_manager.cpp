@@ -2,6 +2,7 @@
 
 #include "choices/on_click_ads_choice_button.h"
 #include "choices/on_click_choice_button.h"
+#include "choices/panel_flow.h"
 #include "runtime/log.h"
 #include "runtime/transcript.h"
 #include "script/dialogue_manager.h"
@@ -68,15 +69,14 @@ bool ChoiceManager::OpenChoicePanel(const std::string& fileName) {
 
 rt::Routine ChoiceManager::C_LoadChoiceData(std::string _fileName, bool& ok) {
   ok = false;
-  if (handle.valid()) handle.Release();
   const std::string address = kFolder + _fileName + ".json";
-  handle = rt::E().assets().LoadText(address);
-  const auto loading = handle;
-  co_await loading;
-  if (!loading.Succeeded()) {
+  bool arrived = false;
+  co_await panel_flow::C_LoadPanelFile(handle, address, arrived);
+  if (!arrived) {
     rt::Debug("선택지 파일을 불러올 수 없습니다: " + address);
     co_return;
   }
+  const auto loading = handle;
   ChoiceInfo parsed;
   std::string error;
   if (!rt::ParseRecord(loading.Result()->text, parsed, &error)) {

@@ -186,15 +186,14 @@ bool GatchaManager::LoadPool(const std::string& text, GatchaPool& out, std::stri
 
 rt::Routine GatchaManager::C_SetGatcha(std::string _fileName, bool& ok) {
   ok = false;
-  if (handle.valid()) handle.Release();
   const std::string address = kFolder + _fileName + ".json";
-  handle = rt::E().assets().LoadText(address);
-  const auto loading = handle;
-  co_await loading;
-  if (!loading.Succeeded()) {
+  bool arrived = false;
+  co_await panel_flow::C_LoadPanelFile(handle, address, arrived);
+  if (!arrived) {
     rt::Debug("가챠 풀 파일을 불러올 수 없어 가챠를 닫고 다음 줄로 넘어갑니다: " + address);
     co_return;
   }
+  const auto loading = handle;
   std::string error;
   if (!LoadPool(loading.Result()->text, gatchaPool, error)) {
     rt::Debug("가챠 풀 파일을 읽을 수 없어 가챠를 닫고 다음 줄로 넘어갑니다: " + address + " (" + error + ")");

@@ -27,4 +27,13 @@ void SaveResumePoint(const std::string& scenario, int index, bool withCharacters
   if (withCharacters) data.SaveAutoCharInfo(false);
 }
 
+rt::Routine C_LoadPanelFile(rt::AssetHandle<rt::TextAsset>& handle, std::string address, bool& ok) {
+  ok = false;
+  if (handle.valid()) handle.Release();
+  handle = rt::E().assets().LoadText(address);
+  const auto loading = handle;
+  co_await loading;
+  ok = loading.Succeeded();
+}
+
 }  // namespace panel_flow
