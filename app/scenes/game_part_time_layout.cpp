@@ -76,7 +76,7 @@ void BuildPartTimeJobPanel(rt::Object& canvas) {
   fade.alpha = 0;
   fade.interactable = false;
 
-  // 0: the board, 1: the button area (the design's "second child").
+  // The panel's children in order: 0 the board, 1 the button area.
   rt::Object& board = Box(panel, "JobBoard", {0, -30, 0}, {1300, 900}, {0.36f, 0.25f, 0.17f, 1});
   Box(board, "JobBoardCork", {0, -35, 0}, {1240, 790}, {0.62f, 0.47f, 0.32f, 1});
   AddText(board, "JobBoardTitle", "알바 모집 공고", 54, {0, 400, 0}, {1200, 90}, rt::TextAnchor::MiddleCenter, kUiText,
