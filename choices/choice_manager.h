@@ -62,7 +62,7 @@ class ChoiceManager : public rt::Behaviour {
   // The file the panel shows (or showed last).
   const std::string& fileName() const { return fileName_; }
 
-  // Editor test hooks; nothing in the game calls them.
+  // Developer hooks for trying the panel by hand; nothing in the game calls them.
   void TEST();
   void TEST2();
 

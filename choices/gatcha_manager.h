@@ -91,7 +91,7 @@ class GatchaManager : public rt::Behaviour {
   // The reroll ad ended without a full view: the result stays, the button is free again.
   void RerollRefused();
 
-  // Editor test hook; nothing in the game calls it.
+  // Developer hook for trying the gacha by hand; nothing in the game calls it.
   void TEST();
 
  private:

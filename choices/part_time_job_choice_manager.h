@@ -73,7 +73,7 @@ class PartTimeJobChoiceManager : public rt::Behaviour {
   // Live buttons of the button area, in order.
   std::vector<rt::Object*> Buttons() const;
 
-  // Editor test hook; nothing in the game calls it.
+  // Developer hook for trying the board by hand; nothing in the game calls it.
   void Test1();
 
  private:

@@ -33,7 +33,7 @@ class WednesdayManager : public rt::Behaviour {
   // True while the board slides in; taps are ignored meanwhile.
   bool b_sliding = false;
 
-  // Editor test values.
+  // Developer values for trying the board by hand; nothing in the game sets them.
   std::string 캐릭터명;
   int 호감도 = 0;
   int 에피소드인덱스 = 0;

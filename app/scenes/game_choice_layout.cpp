@@ -1,6 +1,5 @@
 // The choice panel and the fake exam choice of the game scene, and the ad glue that pays for
-// ad-backed choices: what an editor would hold for them, in 1920x1080 canvas units from the
-// parent's centre, y up.
+// ad-backed choices: their layout data, in 1920x1080 canvas units from the parent's centre, y up.
 //
 // Buttons are light cards, so that the condition lines' plain red and green read at phone size.
 #include <algorithm>

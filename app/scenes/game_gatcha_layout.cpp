@@ -1,5 +1,5 @@
-// The trait gacha of the game scene and the glue of its reroll ad: what an editor would hold
-// for them, in 1920x1080 canvas units from the parent's centre, y up.
+// The trait gacha of the game scene and the glue of its reroll ad: their layout data, in
+// 1920x1080 canvas units from the parent's centre, y up.
 //
 // Nothing clips on this canvas, so a reel item shows only near the result window: it fades out
 // as it leaves it, and the window's frame covers the rest of the travel.

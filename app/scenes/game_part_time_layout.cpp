@@ -1,6 +1,6 @@
-// The part-time job board of the game scene: what an editor would hold for it, in 1920x1080
-// canvas units from the parent's centre, y up. The job list itself is content, read from the
-// demo's job file when the board first opens.
+// The part-time job board of the game scene: its layout data, in 1920x1080 canvas units from the
+// parent's centre, y up. The job list itself is content, read from the demo's job file when the
+// board first opens.
 #include <memory>
 #include <string>
 

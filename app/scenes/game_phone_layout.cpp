@@ -78,7 +78,7 @@ void LoadInto(ScenePictures& loader, const std::string& address, rt::Image& imag
   });
 }
 
-// What the editor's layout groups did for a bubble: the balloon keeps its top edge and its
+// How a bubble follows its size: the balloon keeps its top edge and its
 // outer side where the template puts them as the manager resizes it, and the message text
 // stays inside it with the padding the manager measured for.
 class BubbleLook : public rt::Behaviour {
