@@ -24,6 +24,14 @@ namespace {
 const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
 const char* const kShell = "Assets/Images/Shell/";
 
+// Appended rather than concatenated: g++ 12 warns falsely (array-bounds) on a temporary
+// string's operator+ once the standard headers come precompiled.
+std::string ShellFile(std::string_view name) {
+  std::string path(kShell);
+  path += name;
+  return path;
+}
+
 class SceneAnnouncer : public rt::Behaviour {
  public:
   std::string sceneName;
@@ -126,9 +134,9 @@ void BuildLogo(rt::Scene& s) {
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   auto& logo = canvas.AddChild("LogoController").Add<LogoController>();
   logo.logoImage = &Picture(canvas, "LogoImage", {0, 0, 0}, {900, 420}, rt::Color::White(0), loads,
-                            std::string(kShell) + "logo.png");
+                            ShellFile("logo.png"));
   logo.cautionImage = &Picture(canvas, "CautionImage", {0, 0, 0}, {1500, 520}, rt::Color::White(0), loads,
-                               std::string(kShell) + "caution.png");
+                               ShellFile("caution.png"));
   rt::Object& box = Box(canvas, "RectBox", {0, 0, 0}, kFull, rt::Color::White(0));
   box.SetActive(false);
   logo.rectBox = box.Get<rt::Image>();
@@ -144,14 +152,14 @@ void BuildTitle(rt::Scene& s) {
   AnnounceScene(canvas, "title");
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   Picture(canvas, "TitleBackground", {0, 0, 0}, kFull, {0.12f, 0.14f, 0.22f, 1}, loads,
-          std::string(kShell) + "title_background.jpg");
+          ShellFile("title_background.jpg"));
 
   auto& fade = canvas.AddChild("FadeInTitle").Add<FadeInTitle>();
   fade.bgmClip = rt::E().assets().LoadAudio("Assets/Sounds/Bgm/Title.mp3");
 
   // The name drops in from above; the buttons fade in after it and take taps once shown.
   rt::Image& name = Picture(canvas, "TitleName", {0, 220, 0}, {1300, 360}, rt::Color::White(0), loads,
-                            std::string(kShell) + "title_name.png");
+                            ShellFile("title_name.png"));
   fade.anim = &Entrance(name.object(), 1.0f, [](rt::Object& o, float t) {
     const float e = 1 - (1 - t) * (1 - t);
     o.position.y = 220 + 160 * (1 - e);
@@ -170,7 +178,7 @@ void BuildTitle(rt::Scene& s) {
 
   auto& start = buttons.AddChild("OnClickStartButton").Add<OnClickStartButton>();
   rt::Image& face = Picture(buttons, "StartButton", {0, -170, 0}, {560, 150}, kAccent, loads,
-                            std::string(kShell) + "button_start.png");
+                            ShellFile("button_start.png"));
   auto& press = face.object().Add<rt::Button>();
   press.autoplayRole = "title-start";
   press.AddListener([] {
@@ -189,7 +197,7 @@ void BuildTitle(rt::Scene& s) {
     // Until the pictures arrive the tints alone tell the states apart.
     const bool pressed = sprite == &OnClickStartButton::startPressed || sprite == &OnClickStartButton::continuePressed;
     (start.*sprite).color = pressed ? pressedTint : kAccent;
-    loads.emplace_back(std::string(kShell) + file, [startRef, sprite](rt::Picture p) {
+    loads.emplace_back(ShellFile(file), [startRef, sprite](rt::Picture p) {
       if (OnClickStartButton* b = startRef.get()) b->*sprite = UiSprite{std::move(p), rt::Color::White()};
     });
   }
@@ -227,7 +235,7 @@ void BuildLoading(rt::Scene& s) {
   panel.size = kFull;
   panel.Add<rt::FadeGroup>().alpha = 0;
   panel.SetActive(false);
-  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, std::string(kShell) + "loading.jpg");
+  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, ShellFile("loading.jpg"));
   AddText(panel, "LoadingText", "불러오는 중...", 48, {0, -330, 0}, {800, 80}, rt::TextAnchor::MiddleCenter, kUiText,
           true, true);
   constexpr float kBarWidth = 900;
