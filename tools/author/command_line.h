@@ -14,7 +14,7 @@
 namespace author {
 
 // Exit statuses: 0 done, 1 the tool refused or failed (the reason is on stderr), 2 the command
-// line was wrong or the subcommand is not there yet.
+// line was wrong.
 inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;
 inline constexpr int kUsage = 2;
