@@ -47,11 +47,15 @@ TEST_F(LintCalendar, WarnsOnlyWhereEveryDayOfARouteContradictsTheLine) {
   // Dated by the scheduler (4월 23일, a Tuesday) and by the catalogue (day 5, 3월 7일 목요일).
   Scenario("ETC", "ETC_MID1", {{"", "4월 23일 화요일. 중간고사.", ""}});
   Scenario("ETC", "ETC_MID2", {{"", "4월 23일. 엉뚱한 날짜.", ""}});
-  Scenario("ETC", "ETC_Fixed", {{"", "3월 7일, 목요일.", ""}, {"", "금요일 아침.", ""}});
-  // A random event may come on any day from its unlock on; what characters say about a day, and
-  // a day spoken of with "에", may be another day.
-  Scenario("Random", "RANDOM_EVENT_1",
-           {{"", "금요일 밤. 비가 왔다.", ""}, {"김지유", "일요일 아침에 보자.", ""}, {"", "토요일에 만나기로 했다.", ""}});
+  // What characters say about a day, and a day spoken of with "에", may be another day.
+  Scenario("ETC", "ETC_Fixed",
+           {{"", "3월 7일, 목요일.", ""},
+            {"", "금요일 아침.", ""},
+            {"김지유", "일요일 아침에 보자.", ""},
+            {"", "토요일에 만나기로 했다.", ""},
+            {"", "3월 9일에 다시 오기로 했다.", ""}});
+  // A random event may come on any day from its unlock on.
+  Scenario("Random", "RANDOM_EVENT_1", {{"", "금요일 밤. 비가 왔다.", ""}});
   // A random event that can only come on one Thursday.
   Scenario("Random", "RANDOM_EVENT_2", {{"", "일요일 아침.", ""}});
   Scenario("ETC", "ETC_Sunday", {{"", "일요일.", ""}});
@@ -69,7 +73,7 @@ TEST_F(LintCalendar, WarnsOnlyWhereEveryDayOfARouteContradictsTheLine) {
   for (const char* quiet : {"ETC_Start.json", "ETC_MID1.json", "RANDOM_EVENT_1.json"})
     EXPECT_FALSE(Names(w, std::string("Assets/Scenario/") + (quiet[0] == 'R' ? "Random/" : "ETC/") + quiet, ""))
         << quiet;
-  EXPECT_EQ(w.size(), 6u);
+  EXPECT_EQ(w.size(), 5u);
 }
 
 }  // namespace
