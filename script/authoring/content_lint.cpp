@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "choices/part_time_job_choice_manager.h"
 #include "phone/wednesday_manager.h"
 #include "script/dialogue_manager.h"
 #include "runtime/json_record.h"
@@ -132,7 +133,9 @@ LintReport LintContent(const fs::path& content) {
     return report;
   }
   lint::Story story;
-  auto& [scenarios, choices, talks, pools, funDraws, studyDraws] = story;
+  auto& scenarios = story.scenarios;
+  auto& choices = story.choices;
+  auto& talks = story.talks;
   std::map<std::string, std::string> scenarioFiles;
   for (const fs::path& p : JsonFiles(content / "Assets/Scenario", true)) {
     const std::string name = p.stem().string();
@@ -148,9 +151,17 @@ LintReport LintContent(const fs::path& content) {
   for (const fs::path& p : JsonFiles(content / "Assets/CellphoneDialogue", false))
     if (const auto text = Read(c, p))
       lint::LintConversationText(c, c.Relative(p), p.stem().string(), *text, talks[p.stem().string()]);
+  bool jobBoard = false;
+  for (const auto& [name, leads] : scenarios) jobBoard = jobBoard || leads.jobBoard;
+  const fs::path jobList = content / PartTimeJobChoiceManager::kJobList;
+  if (fs::is_regular_file(jobList, ec)) {
+    if (const auto text = Read(c, jobList)) lint::LintJobListText(c, PartTimeJobChoiceManager::kJobList, *text, story.jobs);
+  } else if (jobBoard) {
+    report.Error(PartTimeJobChoiceManager::kJobList, 0, "알바선택지출력이 여는 알바 목록이 없습니다");
+  }
   for (const fs::path& p : JsonFiles(content / "Assets/GatchaData", false))
     if (const auto text = Read(c, p))
-      lint::LintPoolText(c, c.Relative(p), p.stem().string(), *text, pools[p.stem().string()]);
+      lint::LintPoolText(c, c.Relative(p), p.stem().string(), *text, story.pools[p.stem().string()]);
   for (const std::string& board : WednesdayManager::BoardConversations())
     c.Require(lint::ConversationAddress(board), "수요일 게시판의 문자 대화", "(수요일 게시판)", 0);
 
@@ -165,18 +176,19 @@ LintReport LintContent(const fs::path& content) {
     c.Require(scenario::AddressOf(s), "일정이 고르는 시나리오", "(일정)", 0);
     roots.push_back(s);
   }
-  // Not asked for by any script: the day nothing else fits, and the heroines' epilogues after
-  // the credits.
+  // Not asked for by any script: the day nothing else fits, where a job board left at quit
+  // resumes, and the heroines' epilogues after the credits.
   roots.emplace_back(Eventcontroller::kFallbackScenario);
+  if (jobBoard) roots.emplace_back(PartTimeJobChoiceManager::kResumeScenario);
   for (const char* heroine : {"지유", "루리", "한나"}) roots.push_back(EndingController::EpilogueOf(heroine));
   bool fun = false, study = false;
   for (const auto& [name, leads] : scenarios) {
     fun = fun || leads.funDraw;
     study = study || leads.studyDraw;
   }
-  funDraws = WeekendDraws(fun, false);
-  studyDraws = WeekendDraws(false, study);
-  for (const auto* draws : {&funDraws, &studyDraws})
+  story.funDraws = WeekendDraws(fun, false);
+  story.studyDraws = WeekendDraws(false, study);
+  for (const auto* draws : {&story.funDraws, &story.studyDraws})
     for (const std::string& s : *draws) c.Require(scenario::AddressOf(s), "주말 뽑기가 고를 수 있는 시나리오", "(주말 뽑기)", 0);
   roots.insert(roots.end(), catalogue.scenarios.begin(), catalogue.scenarios.end());
   c.Require(EndingController::kCreditsClip, "엔딩 크레딧 영상", "(엔딩 크레딧)", 0);

@@ -33,6 +33,8 @@ struct Leads {
   // The weekend draws: 쉰다스크립트출력 and 공부한다스크립트출력.
   bool funDraw = false;
   bool studyDraw = false;
+  // 알바선택지출력: the part-time job board.
+  bool jobBoard = false;
   std::vector<DayClaim> dayClaims;
 };
 
@@ -40,9 +42,11 @@ struct Leads {
 struct Story {
   std::map<std::string, Leads> scenarios, choices, talks, pools;
   std::vector<std::string> funDraws, studyDraws;
+  // The part-time board's job list.
+  Leads jobs;
 
   // The scenarios a file with these leads hands the story to on the same day: its jumps, and
-  // through its choice files, conversations, pools and weekend draws.
+  // through its choice files, conversations, pools, weekend draws and the job board.
   std::vector<std::string> Next(const Leads& l) const;
 };
 
@@ -95,6 +99,9 @@ void LintScenarioText(Context& c, const std::string& file, std::string_view text
 void LintChoiceText(Context& c, const std::string& file, std::string_view text, Leads& leads);
 // A gacha pool: its contract, and the scenario of each trait.
 void LintPoolText(Context& c, const std::string& file, const std::string& name, std::string_view text, Leads& leads);
+// The part-time board's job list: its entries, and every scenario a job plays, second visits
+// included.
+void LintJobListText(Context& c, const std::string& file, std::string_view text, Leads& leads);
 // A messenger conversation.
 void LintConversationText(Context& c, const std::string& file, const std::string& name, std::string_view text,
                           Leads& leads);

@@ -1,8 +1,10 @@
-// The linter's reading of gacha pools, and the story graph that the reach and calendar passes
-// walk: where each file hands the story on the same day.
+// The linter's reading of gacha pools and the part-time job list, and the story graph that the
+// reach and calendar passes walk: where each file hands the story on the same day.
 #include <algorithm>
 
 #include "choices/gatcha_pool.h"
+#include "choices/on_click_part_time_choice_button.h"
+#include "choices/part_time_job_choice_manager.h"
 #include "script/authoring/lint_context.h"
 #include "script/scenario_catalogue.h"
 #include "state/player_data_controller.h"
@@ -33,6 +35,7 @@ std::vector<std::string> Story::Next(const Leads& l) const {
       out.insert(out.end(), it->second.scenarios.begin(), it->second.scenarios.end());
   if (l.funDraw) out.insert(out.end(), funDraws.begin(), funDraws.end());
   if (l.studyDraw) out.insert(out.end(), studyDraws.begin(), studyDraws.end());
+  if (l.jobBoard) out.insert(out.end(), jobs.scenarios.begin(), jobs.scenarios.end());
   return out;
 }
 
@@ -97,6 +100,42 @@ void LintPoolText(Context& c, const std::string& file, const std::string& name, 
     if (!entryUsed[i])
       c.report.Warning(file, LineOfString(text, pool.scenario[i]),
                        "'" + pool.scenario[i] + "'은(는) 어느 특성의 시나리오로도 읽히지 않습니다");
+}
+
+void LintJobListText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
+  PartTimeJobList list;
+  std::string why;
+  if (!rt::ParseRecord(text, list, &why)) {
+    c.report.Error(file, 0, "알바 목록으로 읽을 수 없습니다: " + why);
+    return;
+  }
+  // The ad's second announcement shows four jobs.
+  if (list.partTimejobButtonInfo.size() < 4)
+    c.report.Warning(file, 0, "알바가 " + std::to_string(list.partTimejobButtonInfo.size()) +
+                                  "개뿐이라 두 번째 공고에 네 개를 다 채우지 못합니다");
+  const std::vector<int> lines = ElementLines(text, "partTimejobButtonInfo");
+  for (std::size_t i = 0; i < list.partTimejobButtonInfo.size(); ++i) {
+    const ButtonInfo& job = list.partTimejobButtonInfo[i];
+    const int line = i < lines.size() ? lines[i] : 0;
+    const std::string where = "알바 " + std::to_string(i + 1) + " '" + job.선택지 + "': ";
+    if (job.다음시나리오.empty()) c.report.Error(file, line, where + "다음시나리오가 없어 누를 수 없습니다");
+    if (!job.분기_특성.empty() && !IsTrait(job.분기_특성[0]))
+      c.report.Error(file, line, where + "분기_특성 '" + job.분기_특성[0] + "'은(는) 없는 특성입니다");
+    if (!job.분기_특성.empty() && job.다음시나리오.size() < 2)
+      c.report.Warning(file, line, where + "특성이 없을 때의 시나리오(다음시나리오 두 번째)가 없어 첫 시나리오로 갑니다");
+    for (const std::string& first : job.다음시나리오) {
+      if (!ScenarioNameIsSafe(first)) {
+        c.report.Error(file, line, where + "시나리오 이름 '" + first + "'이(가) 비었거나 폴더를 벗어납니다");
+        continue;
+      }
+      // A job taken before plays its second visit.
+      for (const std::string& s : {first, OnClickPartTimeChoiceButton::SecondVisitOf(first)}) {
+        if (std::find(leads.scenarios.begin(), leads.scenarios.end(), s) != leads.scenarios.end()) continue;
+        c.Require(scenario::AddressOf(s), where + (s == first ? "시나리오" : "두 번째 방문 시나리오"), file, line);
+        leads.scenarios.push_back(s);
+      }
+    }
+  }
 }
 
 }  // namespace authoring::lint

@@ -155,6 +155,8 @@ struct LineCheck {
       Reference(args.at(0).text, ChoiceAddress(args.at(0).text), "선택지 파일", leads.choiceFiles);
     } else if (w == "문자출력") {
       Reference(args.at(0).text, ConversationAddress(args.at(0).text), "문자 대화", leads.conversations);
+    } else if (w == "알바선택지출력") {
+      leads.jobBoard = true;
     } else if (w == "가챠출력") {
       Pool(p.argumentString);
     }

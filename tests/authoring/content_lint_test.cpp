@@ -59,6 +59,8 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
       {choice, 18, "분기_스탯이 1개뿐"},
       {choice, 18, "'업보'은(는) 이 칸에서 받지 않는"},
       {"Assets/CellphoneDialogue/bad_talk.json", 0, "Gone_Choice"},
+      {"Assets/PartTimeData/PartTimeJobs.json", 3, "다음시나리오가 없어 누를 수 없습니다"},
+      {"Assets/PartTimeData/PartTimeJobs.json", 7, "두 번째 방문 시나리오을(를) 찾을 수 없습니다: Assets/Scenario/PartTime/PT_Gone_Intro2.json"},
       {"Assets/GatchaData/Bad_Pool.json", 0, "특성이 2개뿐"},
       {"Assets/GatchaData/Bad_Pool.json", 5, "'요리사'의 시나리오가 scenario에 없습니다"},
       {"Assets/GatchaData/Bad_Pool.json", 10, "Assets/Scenario/GC/GC_Gone.json"},
@@ -84,6 +86,8 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
 TEST(ContentLint, TheDemoContentIsClean) {
   const authoring::LintReport r = authoring::LintContent(GAME_CONTENT_DIR);
   for (const LintFinding& f : r.errors) ADD_FAILURE() << f.file << ":" << f.line << ": " << f.message;
+  // The job board leads to its jobs and their second visits.
+  EXPECT_FALSE(Has(r.warnings, "Assets/Scenario/PartTime/PT_UDT_Intro2_S.json", 0, "이끌지 않습니다"));
   // The calendar's findings are warnings, and the demo's days agree with its scripts.
   for (const LintFinding& f : r.warnings)
     EXPECT_EQ(f.message.find("재생"), std::string::npos) << f.file << ":" << f.line << ": " << f.message;
