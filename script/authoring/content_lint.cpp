@@ -199,31 +199,31 @@ LintReport LintContent(const fs::path& content) {
   return report;
 }
 
-LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+namespace {
+
+// A record checked before it joins a content folder: only its own contract.
+template <typename Lint>
+LintReport CheckAlone(Lint lint) {
   LintReport report;
   Context c(".", report);
   c.checkAddresses = false;
   Leads leads;
-  lint::LintChoiceText(c, file, text, leads);
+  lint(c, leads);
   return report;
+}
+
+}  // namespace
+
+LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintChoiceText(c, file, text, leads); });
 }
 
 LintReport CheckPoolRecord(const std::string& file, const std::string& name, const std::string& text) {
-  LintReport report;
-  Context c(".", report);
-  c.checkAddresses = false;
-  Leads leads;
-  lint::LintPoolText(c, file, name, text, leads);
-  return report;
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintPoolText(c, file, name, text, leads); });
 }
 
 LintReport CheckConversationRecord(const std::string& file, const std::string& name, const std::string& text) {
-  LintReport report;
-  Context c(".", report);
-  c.checkAddresses = false;
-  Leads leads;
-  lint::LintConversationText(c, file, name, text, leads);
-  return report;
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintConversationText(c, file, name, text, leads); });
 }
 
 std::string FormatLintText(const LintReport& report) {

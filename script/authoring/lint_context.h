@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/assets.h"
+#include "runtime/json_record.h"
 #include "script/authoring/content_lint.h"
 
 namespace authoring::lint {
@@ -82,6 +83,16 @@ class Context {
 // The line (from 1) of every object element of the array under `key` in the file's top-level
 // object, in order; what lets a finding about the n-th line of a script name its line in the file.
 std::vector<int> ElementLines(std::string_view text, std::string_view key);
+
+// The file's text as its record; false, with the error on the file, when it is not one. `as`
+// names the record with its particle: "선택지 파일로".
+template <typename Record>
+bool ReadRecord(Context& c, const std::string& file, std::string_view text, Record& out, const std::string& as) {
+  std::string why;
+  if (rt::ParseRecord(text, out, &why)) return true;
+  c.report.Error(file, 0, as + " 읽을 수 없습니다: " + why);
+  return false;
+}
 
 // Scenario names are file names: no folder, no step out of one.
 bool ScenarioNameIsSafe(const std::string& name);

@@ -55,11 +55,7 @@ const std::string* DecidingEntry(const GatchaPool& pool, const std::string& trai
 
 void LintPoolText(Context& c, const std::string& file, const std::string& name, std::string_view text, Leads& leads) {
   GatchaPool pool;
-  std::string why;
-  if (!rt::ParseRecord(text, pool, &why)) {
-    c.report.Error(file, 0, "가챠 풀로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, pool, "가챠 풀로")) return;
   if (pool.gatchaPoolName != name)
     c.report.Warning(file, LineOfString(text, pool.gatchaPoolName),
                      "gatchaPoolName '" + pool.gatchaPoolName + "'이(가) 파일 이름과 다릅니다");
@@ -104,11 +100,7 @@ void LintPoolText(Context& c, const std::string& file, const std::string& name, 
 
 void LintJobListText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
   PartTimeJobList list;
-  std::string why;
-  if (!rt::ParseRecord(text, list, &why)) {
-    c.report.Error(file, 0, "알바 목록으로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, list, "알바 목록으로")) return;
   // The ad's second announcement shows four jobs.
   if (list.partTimejobButtonInfo.size() < 4)
     c.report.Warning(file, 0, "알바가 " + std::to_string(list.partTimejobButtonInfo.size()) +

@@ -247,11 +247,7 @@ void ReadDayClaim(const 단위& u, int line, Leads& leads) {
 
 void LintScenarioText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
   스크립트 script;
-  std::string why;
-  if (!rt::ParseRecord(text, script, &why)) {
-    c.report.Error(file, 0, "시나리오 스크립트로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, script, "시나리오 스크립트로")) return;
   if (script.단위.empty()) c.report.Warning(file, 0, "대사가 한 줄도 없습니다");
   const std::vector<int> lines = ElementLines(text, "단위");
   for (std::size_t i = 0; i < script.단위.size(); ++i) {
