@@ -1,5 +1,6 @@
 // The linter on a content folder holding a 10,000-line scenario: the demo content, copied, with
-// one long script added that uses every kind of address and argument. Goal: at most 0.1 s.
+// one long script added that uses every kind of address and argument and names its day, and
+// made a catalogue event so every pass walks it. Goal: at most 0.1 s.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 
 const char* const kCommands[] = {
     "캐릭터출력(지유/0/4/3)", "배경출력(bg_academy/0.5)", "배경음출력(3)", "효과음출력(12)",
-    "스탯변화(지능/3)",       "캐릭터제거(지유)",           "날씨출력(비)",  "",
+    "스탯변화(지능/3)",       "캐릭터제거(지유)",           "날씨출력(비)",  "가챠출력(GC_Festival)",
     "",                       "",
 };
 
@@ -30,11 +31,13 @@ fs::path MakeFolder() {
     units.push_back(rt::Json{{"대사연결", false},
                              {"이름", i % 3 == 0 ? "김지유" : ""},
                              {"글자색", 0},
-                             {"대사", "오늘은 수능까지 " + std::to_string(i) + "일 남았다."},
+                             {"대사", i % 50 == 1 ? std::string("토요일 아침. 수능까지 ") + std::to_string(i) + "일."
+                                                  : "오늘은 수능까지 " + std::to_string(i) + "일 남았다."},
                              {"명령어", kCommands[i % std::size(kCommands)]}});
-  // Reached from the first scenario's folder like any one-off day, so the graph walk sees it.
   std::ofstream(root / "Assets/Scenario/ETC/ETC_Bench.json")
       << rt::Json{{"현재스크립트", "ETC_Bench"}, {"스킵가능", false}, {"단위", units}}.dump(2);
+  // A one-off random event of the catalogue, so the reach and calendar passes walk it too.
+  std::ofstream(root / "Resources/AllEvent.txt", std::ios::app) << "\nETC_Bench,5,0,0,0,,,1\n";
   return root;
 }
 

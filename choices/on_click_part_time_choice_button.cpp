@@ -1,6 +1,7 @@
 #include "choices/on_click_part_time_choice_button.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "choices/part_time_job_choice_manager.h"
 #include "runtime/log.h"
@@ -38,6 +39,11 @@ void OnClickPartTimeChoiceButton::Prepare() {
     if (auto* b = o.Get<rt::Button>()) b->interactable = false;
 }
 
+std::string OnClickPartTimeChoiceButton::SecondVisitOf(std::string scenario) {
+  std::replace(scenario.begin(), scenario.end(), '1', '2');
+  return scenario;
+}
+
 std::string OnClickPartTimeChoiceButton::ChooseScenario(int& branch) {
   const auto& next = buttonInfo.다음시나리오;
   branch = 0;
@@ -49,7 +55,7 @@ std::string OnClickPartTimeChoiceButton::ChooseScenario(int& branch) {
   std::string name = next[static_cast<std::size_t>(branch)];
   auto& prefs = rt::PlayerPrefs();
   if (prefs.GetInt(MarkKey(name), 0) == 1) {
-    std::replace(name.begin(), name.end(), '1', '2');
+    name = SecondVisitOf(std::move(name));
   } else {
     prefs.SetInt(MarkKey(name), 1);
   }

@@ -24,6 +24,8 @@ class OnClickPartTimeChoiceButton : public rt::Behaviour {
   // visit ("1" becomes "2") once the first-visit mark is set. `branch` is the entry index used.
   // Sets the mark of a first visit.
   std::string ChooseScenario(int& branch);
+  // A job scenario's second visit: every "1" of its name becomes "2".
+  static std::string SecondVisitOf(std::string scenario);
   // The preference key of a job scenario's first-visit mark.
   static std::string MarkKey(const std::string& scenario) { return scenario + "P"; }
 

@@ -45,6 +45,8 @@ class PartTimeJobChoiceManager : public rt::Behaviour {
   // A job: caption second child, marker fourth; the ad button. Both carry a Button.
   std::unique_ptr<rt::Object> jobButtonTemplate;
   std::unique_ptr<rt::Object> adButtonTemplate;
+  // The content's job list; the scene layout sets jobListAddress to it.
+  static constexpr const char* kJobList = "Assets/PartTimeData/PartTimeJobs.json";
   // The content file that holds the job list, read at the first opening.
   std::string jobListAddress;
 

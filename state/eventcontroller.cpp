@@ -91,6 +91,27 @@ void Eventcontroller::HideUpperUi() {
   }
 }
 
+std::vector<std::string> Eventcontroller::FixedScenarios() {
+  std::vector<std::string> names;
+  const auto add = [&names](const char* name) {
+    if (name && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  };
+  for (const char* n : kRunEndings) add(n);
+  for (const char* n : kExamEndings) add(n);
+  for (const auto& heroine : kFinales)
+    for (const char* n : heroine) add(n);
+  for (const DatedEpisodes& d : kHeroineDates)
+    for (int i = 0; i < 3; ++i) {
+      add(d.atMaximum[i]);
+      add(d.otherwise[i]);
+    }
+  for (const DatedScenario& d : kSchoolDates) add(d.name);
+  for (const WeekdayScenario& w : kWeekdayOpenings) add(w.name);
+  for (const char* n : kColdEvents) add(n);
+  for (const char* n : kKarmaEvents) add(n);
+  return names;
+}
+
 // ---- GetScenario -----------------------------------------------------------------------------
 
 std::string Eventcontroller::GetScenario() {
@@ -121,7 +142,7 @@ std::string Eventcontroller::CalendarScenario() {
   const std::string weekday = WeekdayLabel();
 
   std::string name = RunEnding();
-  if (name.empty() && (date == "12월 26일" || day == 299)) name = Finale();
+  if (name.empty() && (date == kFinaleDate || day == kFinaleDay)) name = Finale();
   if (name.empty() && day > kLastDay) {
     // A heroine who lost her maximum after the exam leaves the finale with nothing to play;
     // the calendar has no days past 12월 31일, so the run ends by the exam result instead.
@@ -131,8 +152,8 @@ std::string Eventcontroller::CalendarScenario() {
   if (name.empty()) name = HeroineDate(date);
   if (name.empty()) name = SchoolDate(date);
   if (name.empty()) name = FixedEvent(day);
-  if (name.empty() && weekday == "토요일") name = "ETC_Weekend_Opening";
-  if (name.empty() && weekday == "수요일" && day >= 12) name = "WED_Opening";
+  for (const WeekdayScenario& w : kWeekdayOpenings)
+    if (name.empty() && weekday == w.weekday && day >= w.fromDay) name = w.name;
   return name;
 }
 
@@ -141,15 +162,15 @@ std::string Eventcontroller::ExamEnding() {
   const PlayerData& s = DataManager::GetInstance().playerData;
   if (s.지능 >= 170) {
     const bool liked = s.지유호감도 >= 70 || s.루리호감도 >= 70 || s.한나호감도 >= 70;
-    return liked ? "ETC_END6" : "ETC_END5";
+    return liked ? kExamEndings[0] : kExamEndings[1];
   }
-  return s.지능 >= 120 ? "ETC_END7" : "ETC_END8";
+  return s.지능 >= 120 ? kExamEndings[2] : kExamEndings[3];
 }
 
 std::string Eventcontroller::RunEnding() {
   const PlayerData& s = DataManager::GetInstance().playerData;
-  if (s.체력 <= 0) return "ETC_END1";
-  if (s.정신력 <= 0) return "ETC_END2";
+  if (s.체력 <= 0) return kRunEndings[0];
+  if (s.정신력 <= 0) return kRunEndings[1];
   return "";
 }
 
@@ -161,63 +182,43 @@ std::string Eventcontroller::Finale() {
   struct Route {
     int affection;
     const char* heroine;
-    const char* code;
     int trueAt, goodAt;
   };
-  const Route routes[] = {{s.지유호감도, "지유", "JY", 192, 154},
-                          {s.루리호감도, "루리", "RL", 178, 154},
-                          {s.한나호감도, "한나", "HN", 154, 120}};
-  for (const Route& r : routes) {
+  const Route routes[] = {{s.지유호감도, "지유", 192, 154}, {s.루리호감도, "루리", 178, 154}, {s.한나호감도, "한나", 154, 120}};
+  for (std::size_t i = 0; i < std::size(routes); ++i) {
+    const Route& r = routes[i];
     if (r.affection < kMaxAffection) continue;
-    const std::string episode = std::string(r.code) + "_ep16_";
     if (s.지능 >= r.trueAt) {
       prefs.SetString("TrueEnding", r.heroine);
-      return episode + "true";
+      return kFinales[i][0];
     }
-    return episode + (s.지능 >= r.goodAt ? "good" : "bad");
+    return kFinales[i][s.지능 >= r.goodAt ? 1 : 2];
   }
   return "";
 }
 
 std::string Eventcontroller::HeroineDate(const std::string& date) {
-  struct Dated {
-    const char* date;
-    const char* episode[3];  // 지유, 루리, 한나
-  };
-  static const Dated kDates[] = {
-      {"12월 25일", {"JY_ep15", "RL_ep15", "HN_ep15"}},
-      {"12월 10일", {"JY_ep14", "RL_ep14", "HN_ep14"}},
-      {"11월 14일", {"JY_ep13", "RL_ep13", "HN_ep13"}},
-      {"11월 13일", {"JY_ep12_2", "RL_ep12_2A", "HN_ep12_2"}},
-  };
   const PlayerData& s = DataManager::GetInstance().playerData;
   const int affection[3] = {s.지유호감도, s.루리호감도, s.한나호감도};
-  for (const Dated& d : kDates) {
+  for (const DatedEpisodes& d : kHeroineDates) {
     if (date != d.date) continue;
     for (int i = 0; i < 3; ++i)
-      if (affection[i] >= kMaxAffection) return d.episode[i];
-    if (date == "11월 14일") {
+      if (affection[i] >= kMaxAffection) return d.atMaximum[i];
+    if (date == kExamDate) {
       // The exam with no heroine at her maximum ends the run by the exam result.
       return ExamEnding();
     }
-    if (date == "11월 13일") {
-      // Ties go to 지유, then 루리.
-      if (affection[0] >= affection[1] && affection[0] >= affection[2]) return "JY_ep12_1";
-      return affection[1] >= affection[2] ? "RL_ep12_1A" : "HN_ep12_1";
-    }
-    return "";
+    if (!d.otherwise[0]) return "";
+    // Ties go to 지유, then 루리.
+    if (affection[0] >= affection[1] && affection[0] >= affection[2]) return d.otherwise[0];
+    return affection[1] >= affection[2] ? d.otherwise[1] : d.otherwise[2];
   }
   return "";
 }
 
 std::string Eventcontroller::SchoolDate(const std::string& date) {
-  static const std::pair<const char*, const char*> kDates[] = {
-      {"9월 24일", "ETC_MID3"},    {"8월 19일", "ETC_SUMMER4"}, {"8월 16일", "ETC_SUMMER3"},
-      {"8월 9일", "ETC_SUMMER3"},  {"7월 26일", "ETC_SUMMER2"}, {"7월 19일", "ETC_SUMMER1"},
-      {"6월 25일", "ETC_MID2"},    {"4월 23일", "ETC_MID1"},
-  };
-  for (const auto& [d, name] : kDates)
-    if (date == d) return name;
+  for (const DatedScenario& d : kSchoolDates)
+    if (date == d.date) return d.name;
   return "";
 }
 
@@ -236,8 +237,8 @@ std::string Eventcontroller::FixedEvent(int day) {
 std::string Eventcontroller::Cold() {
   if (!Owned("감기")) return "";
   const int r = rt::Random::Instance().Range(0, 99);
-  if (r <= 2) return "RANDOM_EVENT_44";
-  if (r <= 5) return "RANDOM_EVENT_89";
+  if (r <= 2) return kColdEvents[0];
+  if (r <= 5) return kColdEvents[1];
   return "";
 }
 
@@ -248,11 +249,11 @@ std::string Eventcontroller::Karma() {
     // The first karma event is not offered once the second one is due.
     if (prefs.GetInt("Karma2", 0) != 0) return "";
     prefs.SetInt("Karma2", 1);
-    return "ETC_KARMA2";
+    return kKarmaEvents[1];
   }
   if (karma >= 6 && prefs.GetInt("Karma1", 0) == 0) {
     prefs.SetInt("Karma1", 1);
-    return "ETC_KARMA1";
+    return kKarmaEvents[0];
   }
   return "";
 }

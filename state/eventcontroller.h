@@ -28,6 +28,54 @@ class Eventcontroller : public rt::Behaviour {
   // of the player's state, so it is always safe to play.
   static constexpr const char* kFallbackScenario = "ETC_OrdinaryDay";
 
+  // The scenarios the rules name themselves, and the dates and weekdays they are bound to. The
+  // rules read these tables, and so does the writers' linter (for what must exist and which day
+  // a script plays on), so the two can never disagree.
+  struct DatedScenario {
+    const char* date;
+    const char* name;
+  };
+  // The heroines' dated episodes, by 지유, 루리, 한나: `atMaximum` for the first of them at her
+  // maximum affection; with none there, `otherwise` for the one liked most (nullptr: nothing).
+  struct DatedEpisodes {
+    const char* date;
+    const char* atMaximum[3];
+    const char* otherwise[3];
+  };
+  struct WeekdayScenario {
+    const char* weekday;
+    int fromDay;
+    const char* name;
+  };
+  static constexpr const char* kRunEndings[] = {"ETC_END1", "ETC_END2"};  // 체력, 정신력 at 0
+  // The exam's verdict: 지능 170 and liked, 170, 120, below.
+  static constexpr const char* kExamEndings[] = {"ETC_END6", "ETC_END5", "ETC_END7", "ETC_END8"};
+  static constexpr const char* kExamDate = "11월 14일";
+  static constexpr const char* kFinaleDate = "12월 26일";
+  static constexpr int kFinaleDay = 299;
+  // The finale by heroine (지유, 루리, 한나) and by 지능: true, good, bad.
+  static constexpr const char* kFinales[3][3] = {{"JY_ep16_true", "JY_ep16_good", "JY_ep16_bad"},
+                                                 {"RL_ep16_true", "RL_ep16_good", "RL_ep16_bad"},
+                                                 {"HN_ep16_true", "HN_ep16_good", "HN_ep16_bad"}};
+  static constexpr DatedEpisodes kHeroineDates[] = {
+      {"12월 25일", {"JY_ep15", "RL_ep15", "HN_ep15"}, {nullptr, nullptr, nullptr}},
+      {"12월 10일", {"JY_ep14", "RL_ep14", "HN_ep14"}, {nullptr, nullptr, nullptr}},
+      {"11월 14일", {"JY_ep13", "RL_ep13", "HN_ep13"}, {nullptr, nullptr, nullptr}},
+      {"11월 13일", {"JY_ep12_2", "RL_ep12_2A", "HN_ep12_2"}, {"JY_ep12_1", "RL_ep12_1A", "HN_ep12_1"}},
+  };
+  static constexpr DatedScenario kSchoolDates[] = {
+      {"9월 24일", "ETC_MID3"},   {"8월 19일", "ETC_SUMMER4"}, {"8월 16일", "ETC_SUMMER3"}, {"8월 9일", "ETC_SUMMER3"},
+      {"7월 26일", "ETC_SUMMER2"}, {"7월 19일", "ETC_SUMMER1"}, {"6월 25일", "ETC_MID2"},    {"4월 23일", "ETC_MID1"},
+  };
+  static constexpr WeekdayScenario kWeekdayOpenings[] = {{"토요일", 0, "ETC_Weekend_Opening"},
+                                                         {"수요일", 12, "WED_Opening"}};
+  // 감기: the rare and the less rare cold.
+  static constexpr const char* kColdEvents[] = {"RANDOM_EVENT_44", "RANDOM_EVENT_89"};
+  // 업보 6 and 12.
+  static constexpr const char* kKarmaEvents[] = {"ETC_KARMA1", "ETC_KARMA2"};
+  // Every name of the tables above, once each.
+  static std::vector<std::string> FixedScenarios();
+
   // Set by the scene layout: the full-screen curtain of the day change and the next-day panel.
   rt::Ref<rt::Image> rectBox;
   rt::Ref<rt::FadeGroup> nextDayPanel;

@@ -22,7 +22,6 @@ const rt::Color kPin{0.85f, 0.28f, 0.30f, 1};
 const rt::Color kInk{0.14f, 0.13f, 0.16f, 1};
 const rt::Color kLocked{0.62f, 0.62f, 0.64f, 1};
 const rt::Color kAdCard{1.0f, 0.86f, 0.55f, 1};
-constexpr const char* kJobList = "Assets/PartTimeData/PartTimeJobs.json";
 
 // A notice greys out while it cannot be pressed (the café job before 루리's fourth episode, a
 // second press in hand). It is copied with the template.
@@ -95,7 +94,7 @@ void BuildPartTimeJobPanel(rt::Object& canvas) {
   manager.partTimejobPaneltransform = area.ref();
   manager.jobButtonTemplate = JobButtonTemplate();
   manager.adButtonTemplate = AdButtonTemplate();
-  manager.jobListAddress = kJobList;
+  manager.jobListAddress = PartTimeJobChoiceManager::kJobList;
 }
 
 }  // namespace scenes

@@ -4,6 +4,7 @@
 
 #include "runtime/files.h"
 #include "runtime/log.h"
+#include "script/authoring/content_lint.h"
 #include "script/scenario_catalogue.h"
 #include "stage/sound_manager.h"
 
@@ -117,6 +118,27 @@ std::optional<std::vector<std::string>> ReadRows(const std::filesystem::path& so
     return std::nullopt;
   }
   return SplitRows(*text);
+}
+
+Outcome WriteCheckedRecord(const fs::path& dataDir, const std::string& folder, const std::string& name,
+                           const std::string& nameField, const std::string& text,
+                           const std::function<LintReport()>& check, const std::string& kind) {
+  Outcome outcome;
+  const auto target = PathInside(dataDir, folder + "/" + name + ".json");
+  if (name.empty() || !scenario::IsPlainName(name) || !target) {
+    rt::Debug("데이터 폴더 밖을 가리키거나 빈 " + nameField + "은 쓸 수 없습니다: " + name);
+    return outcome;
+  }
+  const LintReport found = check();
+  for (const auto& f : found.warnings) rt::Debug("경고: " + f.message);
+  if (!found.clean()) {
+    for (const auto& f : found.errors) rt::Debug("오류: " + f.message);
+    rt::Debug(kind + " 형식에 맞지 않아 쓰지 않습니다: " + name);
+    return outcome;
+  }
+  outcome.path = *target;
+  outcome.status = WriteOnce(*target, text, "해당 경로에 파일이 존재합니다. 경로 : " + target->string());
+  return outcome;
 }
 
 const SoundManager& SoundTables() {

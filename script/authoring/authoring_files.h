@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 class SoundManager;
 
 namespace authoring {
+
+struct LintReport;
 
 // The project folder's data folder, where the game's addresses ("Assets/...") begin.
 inline constexpr const char* kDataFolder = "Assets";
@@ -66,5 +69,12 @@ struct Outcome {
   // Rows the converter could not convert and left out, by their row number from 1.
   std::vector<int> leftOut;
 };
+
+// What the record makers share: `text` written once as dataDir/folder/name.json, unless the name
+// is empty or leaves the folder (the log line names the record's `nameField`) or `check` finds an
+// error in it (the log line begins with `kind`, "선택지 파일이"). Warnings are logged either way.
+Outcome WriteCheckedRecord(const std::filesystem::path& dataDir, const std::string& folder, const std::string& name,
+                           const std::string& nameField, const std::string& text,
+                           const std::function<LintReport()>& check, const std::string& kind);
 
 }  // namespace authoring

@@ -1,26 +1,11 @@
 #include "script/authoring/cellphone_dialogue_maker.h"
 
-#include "runtime/log.h"
 #include "script/authoring/content_lint.h"
-#include "script/scenario_catalogue.h"
 
 authoring::Outcome CellphoneDialogueMaker::MakeDialogue() {
-  authoring::Outcome outcome;
   const std::string& name = dialogue.fileName;
-  const auto target = authoring::PathInside(dataDir, "CellphoneDialogue/" + name + ".json");
-  if (name.empty() || !scenario::IsPlainName(name) || !target) {
-    rt::Debug("데이터 폴더 밖을 가리키거나 빈 fileName은 쓸 수 없습니다: " + name);
-    return outcome;
-  }
   const std::string text = rt::DumpRecord(dialogue, 4);
-  const authoring::LintReport check = authoring::CheckConversationRecord(name + ".json", name, text);
-  for (const auto& f : check.warnings) rt::Debug("경고: " + f.message);
-  if (!check.clean()) {
-    for (const auto& f : check.errors) rt::Debug("오류: " + f.message);
-    rt::Debug("문자 대화가 형식에 맞지 않아 쓰지 않습니다: " + name);
-    return outcome;
-  }
-  outcome.path = *target;
-  outcome.status = authoring::WriteOnce(*target, text, "해당 경로에 파일이 존재합니다. 경로 : " + target->string());
-  return outcome;
+  return authoring::WriteCheckedRecord(
+      dataDir, "CellphoneDialogue", name, "fileName", text,
+      [&] { return authoring::CheckConversationRecord(name + ".json", name, text); }, "문자 대화가");
 }

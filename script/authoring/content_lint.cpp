@@ -6,9 +6,9 @@
 #include <optional>
 #include <set>
 
+#include "choices/part_time_job_choice_manager.h"
 #include "phone/wednesday_manager.h"
 #include "script/dialogue_manager.h"
-#include "state/ending_controller.h"
 #include "runtime/json_record.h"
 #include "script/authoring/authoring_files.h"
 #include "script/authoring/lint_context.h"
@@ -38,19 +38,6 @@ void LintReport::Sort() {
 
 namespace {
 
-// The scenarios the scheduler names by its rules (the catalogue's own entries come from the
-// catalogue), and the credits clip of the ending: what the game starts without any script
-// asking for it.
-constexpr const char* kScheduled[] = {
-    "ETC_END1",     "ETC_END2",     "ETC_END5",     "ETC_END6",       "ETC_END7",    "ETC_END8",
-    "JY_ep16_true", "JY_ep16_good", "JY_ep16_bad",  "RL_ep16_true",   "RL_ep16_good", "RL_ep16_bad",
-    "HN_ep16_true", "HN_ep16_good", "HN_ep16_bad",  "JY_ep15",        "RL_ep15",     "HN_ep15",
-    "JY_ep14",      "RL_ep14",      "HN_ep14",      "JY_ep13",        "RL_ep13",     "HN_ep13",
-    "JY_ep12_2",    "RL_ep12_2A",   "HN_ep12_2",    "JY_ep12_1",      "RL_ep12_1A",  "HN_ep12_1",
-    "ETC_MID1",     "ETC_MID2",     "ETC_MID3",     "ETC_SUMMER1",    "ETC_SUMMER2", "ETC_SUMMER3",
-    "ETC_SUMMER4",  "ETC_Weekend_Opening", "WED_Opening", "RANDOM_EVENT_44", "RANDOM_EVENT_89", "ETC_KARMA1",
-    "ETC_KARMA2",
-};
 constexpr const char* kCatalogue = "Resources/AllEvent.txt";
 
 // The numbers the weekend draws can give. Eleven of the study draw is left out only while 루리
@@ -108,35 +95,19 @@ void LintLabels(Context& c) {
 
 // Walks the story from what the game starts on its own and warns of every scenario file
 // nothing leads to.
-void LintReach(Context& c, const std::vector<std::string>& roots, const std::map<std::string, Leads>& scenarios,
-               const std::map<std::string, Leads>& choices, const std::map<std::string, Leads>& talks,
+void LintReach(Context& c, const std::vector<std::string>& roots, const lint::Story& story,
                const std::map<std::string, std::string>& files) {
-  std::set<std::string> reached, choicesSeen, talksSeen;
+  std::set<std::string> reached;
   std::deque<std::string> todo(roots.begin(), roots.end());
-  const auto follow = [&](const Leads& l) {
-    for (const auto& s : l.scenarios) todo.push_back(s);
-    for (const auto& ch : l.choiceFiles)
-      if (choicesSeen.insert(ch).second)
-        if (auto it = choices.find(ch); it != choices.end())
-          for (const auto& s : it->second.scenarios) todo.push_back(s);
-    for (const auto& t : l.conversations)
-      if (talksSeen.insert(t).second)
-        if (auto it = talks.find(t); it != talks.end())
-          for (const auto& ch : it->second.choiceFiles)
-            if (choicesSeen.insert(ch).second)
-              if (auto cit = choices.find(ch); cit != choices.end())
-                for (const auto& s : cit->second.scenarios) todo.push_back(s);
-  };
-  for (const std::string& board : WednesdayManager::BoardConversations()) {
-    Leads l;
-    l.conversations.push_back(board);
-    follow(l);
-  }
+  Leads board;
+  board.conversations = WednesdayManager::BoardConversations();
+  for (std::string& s : story.Next(board)) todo.push_back(std::move(s));
   while (!todo.empty()) {
     const std::string s = todo.front();
     todo.pop_front();
     if (!reached.insert(s).second) continue;
-    if (auto it = scenarios.find(s); it != scenarios.end()) follow(it->second);
+    if (auto it = story.scenarios.find(s); it != story.scenarios.end())
+      for (std::string& next : story.Next(it->second)) todo.push_back(std::move(next));
   }
   for (const auto& [name, file] : files)
     if (!reached.count(name)) c.report.Warning(file, 0, "어떤 규칙이나 스크립트도 이 시나리오로 이끌지 않습니다");
@@ -161,7 +132,10 @@ LintReport LintContent(const fs::path& content) {
     report.Error(".", 0, "콘텐츠 폴더에 Assets 폴더가 없습니다: " + content.string());
     return report;
   }
-  std::map<std::string, Leads> scenarios, choices, talks;
+  lint::Story story;
+  auto& scenarios = story.scenarios;
+  auto& choices = story.choices;
+  auto& talks = story.talks;
   std::map<std::string, std::string> scenarioFiles;
   for (const fs::path& p : JsonFiles(content / "Assets/Scenario", true)) {
     const std::string name = p.stem().string();
@@ -177,56 +151,79 @@ LintReport LintContent(const fs::path& content) {
   for (const fs::path& p : JsonFiles(content / "Assets/CellphoneDialogue", false))
     if (const auto text = Read(c, p))
       lint::LintConversationText(c, c.Relative(p), p.stem().string(), *text, talks[p.stem().string()]);
+  bool jobBoard = false;
+  for (const auto& [name, leads] : scenarios) jobBoard = jobBoard || leads.jobBoard;
+  const fs::path jobList = content / PartTimeJobChoiceManager::kJobList;
+  if (fs::is_regular_file(jobList, ec)) {
+    if (const auto text = Read(c, jobList)) lint::LintJobListText(c, PartTimeJobChoiceManager::kJobList, *text, story.jobs);
+  } else if (jobBoard) {
+    report.Error(PartTimeJobChoiceManager::kJobList, 0, "알바선택지출력이 여는 알바 목록이 없습니다");
+  }
+  for (const fs::path& p : JsonFiles(content / "Assets/GatchaData", false))
+    if (const auto text = Read(c, p))
+      lint::LintPoolText(c, c.Relative(p), p.stem().string(), *text, story.pools[p.stem().string()]);
   for (const std::string& board : WednesdayManager::BoardConversations())
     c.Require(lint::ConversationAddress(board), "수요일 게시판의 문자 대화", "(수요일 게시판)", 0);
 
   Leads catalogue;
+  std::optional<std::string> catalogueText;
   if (!fs::is_regular_file(content / kCatalogue, ec)) report.Error(kCatalogue, 0, "이벤트 목록이 없습니다");
-  else if (const auto text = Read(c, content / kCatalogue)) lint::LintCatalogueText(c, kCatalogue, *text, catalogue);
+  else if ((catalogueText = Read(c, content / kCatalogue))) lint::LintCatalogueText(c, kCatalogue, *catalogueText, catalogue);
 
   std::vector<std::string> roots = {scenario::kFirstScenario};
   c.Require(scenario::AddressOf(scenario::kFirstScenario), "첫 시나리오", "(새 게임)", 0);
-  for (const char* s : kScheduled) {
+  for (const std::string& s : Eventcontroller::FixedScenarios()) {
     c.Require(scenario::AddressOf(s), "일정이 고르는 시나리오", "(일정)", 0);
-    roots.emplace_back(s);
+    roots.push_back(s);
   }
-  // Not asked for by any script: the day nothing else fits, and the heroines' epilogues after
-  // the credits.
+  // Not asked for by any script: the day nothing else fits, where a job board left at quit
+  // resumes, and the heroines' epilogues after the credits.
   roots.emplace_back(Eventcontroller::kFallbackScenario);
+  if (jobBoard) roots.emplace_back(PartTimeJobChoiceManager::kResumeScenario);
   for (const char* heroine : {"지유", "루리", "한나"}) roots.push_back(EndingController::EpilogueOf(heroine));
   bool fun = false, study = false;
   for (const auto& [name, leads] : scenarios) {
     fun = fun || leads.funDraw;
     study = study || leads.studyDraw;
   }
-  for (const std::string& s : WeekendDraws(fun, study)) {
-    c.Require(scenario::AddressOf(s), "주말 뽑기가 고를 수 있는 시나리오", "(주말 뽑기)", 0);
-    roots.push_back(s);
-  }
+  story.funDraws = WeekendDraws(fun, false);
+  story.studyDraws = WeekendDraws(false, study);
+  for (const auto* draws : {&story.funDraws, &story.studyDraws})
+    for (const std::string& s : *draws) c.Require(scenario::AddressOf(s), "주말 뽑기가 고를 수 있는 시나리오", "(주말 뽑기)", 0);
   roots.insert(roots.end(), catalogue.scenarios.begin(), catalogue.scenarios.end());
   c.Require(EndingController::kCreditsClip, "엔딩 크레딧 영상", "(엔딩 크레딧)", 0);
   LintLabels(c);
-  LintReach(c, roots, scenarios, choices, talks, scenarioFiles);
+  LintReach(c, roots, story, scenarioFiles);
+  if (catalogueText) lint::LintCalendar(c, *catalogueText, story, scenarioFiles);
   report.Sort();
   return report;
 }
 
-LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+namespace {
+
+// A record checked before it joins a content folder: only its own contract.
+template <typename Lint>
+LintReport CheckAlone(Lint lint) {
   LintReport report;
   Context c(".", report);
   c.checkAddresses = false;
   Leads leads;
-  lint::LintChoiceText(c, file, text, leads);
+  lint(c, leads);
   return report;
 }
 
+}  // namespace
+
+LintReport CheckChoiceRecord(const std::string& file, const std::string& text) {
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintChoiceText(c, file, text, leads); });
+}
+
+LintReport CheckPoolRecord(const std::string& file, const std::string& name, const std::string& text) {
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintPoolText(c, file, name, text, leads); });
+}
+
 LintReport CheckConversationRecord(const std::string& file, const std::string& name, const std::string& text) {
-  LintReport report;
-  Context c(".", report);
-  c.checkAddresses = false;
-  Leads leads;
-  lint::LintConversationText(c, file, name, text, leads);
-  return report;
+  return CheckAlone([&](Context& c, Leads& leads) { lint::LintConversationText(c, file, name, text, leads); });
 }
 
 std::string FormatLintText(const LintReport& report) {
@@ -237,7 +234,7 @@ std::string FormatLintText(const LintReport& report) {
   for (const LintFinding& f : report.errors) put(f, "오류: ");
   for (const LintFinding& f : report.warnings) put(f, "경고: ");
   out += "파일 " + std::to_string(report.filesChecked) + "개, 오류 " + std::to_string(report.errors.size()) +
-         "개, 경고 " + std::to_string(report.warnings.size()) + "개 (가챠 풀은 아직 검사하지 않습니다)\n";
+         "개, 경고 " + std::to_string(report.warnings.size()) + "개\n";
   return out;
 }
 

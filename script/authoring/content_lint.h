@@ -39,10 +39,11 @@ LintReport LintContent(const std::filesystem::path& content);
 // reachability and the catalogue are whole-folder questions and are left to LintContent.
 LintReport LintScenarioFile(const std::filesystem::path& content, const std::filesystem::path& file);
 
-// A choice file's and a conversation's own contract, without looking for what they name: what
+// A choice file's, a gacha pool's and a conversation's own contract, without looking for what they name: what
 // the makers check before they write one. `name` is the file name the record goes under.
 LintReport CheckChoiceRecord(const std::string& file, const std::string& text);
 LintReport CheckConversationRecord(const std::string& file, const std::string& name, const std::string& text);
+LintReport CheckPoolRecord(const std::string& file, const std::string& name, const std::string& text);
 
 // "path:line: message" lines (errors first) and a summary line.
 std::string FormatLintText(const LintReport& report);

@@ -177,11 +177,7 @@ bool ReadWhole(std::string_view s, int& out) {
 
 void LintChoiceText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
   ChoiceInfo info;
-  std::string why;
-  if (!rt::ParseRecord(text, info, &why)) {
-    c.report.Error(file, 0, "선택지 파일로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, info, "선택지 파일로")) return;
   if (info.buttonInfo.empty()) c.report.Error(file, 0, "버튼이 하나도 없습니다");
   const std::vector<int> lines = ElementLines(text, "buttonInfo");
   for (std::size_t i = 0; i < info.buttonInfo.size(); ++i)
@@ -191,11 +187,7 @@ void LintChoiceText(Context& c, const std::string& file, std::string_view text, 
 void LintConversationText(Context& c, const std::string& file, const std::string& name, std::string_view text,
                           Leads& leads) {
   핸드폰스크립트 talk;
-  std::string why;
-  if (!rt::ParseRecord(text, talk, &why)) {
-    c.report.Error(file, 0, "문자 대화로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, talk, "문자 대화로")) return;
   if (talk.fileName != name) c.report.Warning(file, 0, "fileName '" + talk.fileName + "'이(가) 파일 이름과 다릅니다");
   if (talk.mail.empty()) c.report.Warning(file, 0, "메시지가 하나도 없어 열리자마자 닫힙니다");
   const std::vector<int> lines = ElementLines(text, "mail");

@@ -155,7 +155,21 @@ struct LineCheck {
       Reference(args.at(0).text, ChoiceAddress(args.at(0).text), "선택지 파일", leads.choiceFiles);
     } else if (w == "문자출력") {
       Reference(args.at(0).text, ConversationAddress(args.at(0).text), "문자 대화", leads.conversations);
+    } else if (w == "알바선택지출력") {
+      leads.jobBoard = true;
+    } else if (w == "가챠출력") {
+      Pool(p.argumentString);
     }
+  }
+
+  // The gacha opens the whole text between the parentheses as the pool's name.
+  void Pool(const std::string& name) const {
+    if (!scenario::IsPlainName(name)) {
+      Error("가챠 풀 이름 '" + name + "'이(가) 비었거나 폴더를 벗어납니다");
+      return;
+    }
+    c.Require(PoolAddress(name), "가챠 풀", file, line);
+    leads.pools.push_back(name);
   }
 
   void Scenario(const std::string& name) const {
@@ -179,15 +193,61 @@ struct LineCheck {
   }
 };
 
+constexpr std::string_view kWeekdays[] = {"월요일", "화요일", "수요일", "목요일", "금요일", "토요일", "일요일"};
+
+std::string_view TrimFront(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// A weekday word at the start of `s`, unless it is followed by "에": "토요일에 보자" speaks of
+// another day, "토요일 아침" and "토요일인데" of the day itself.
+std::string_view OpeningWeekday(std::string_view s) {
+  for (std::string_view w : kWeekdays)
+    if (s.substr(0, w.size()) == w && s.substr(w.size(), 3) != "에") return w;
+  return {};
+}
+
+// "M월 D일" at the start of `s`, with its length.
+std::size_t OpeningDate(std::string_view s) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && i - from < 2 && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > from;
+  };
+  const auto word = [&](std::string_view w) {
+    if (s.substr(i, w.size()) != w) return false;
+    i += w.size();
+    return true;
+  };
+  if (!digits() || !word("월")) return 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (!digits() || !word("일")) return 0;
+  return i;
+}
+
+// Narration (no speaker) that opens with a date, a weekday, or both: what tells the player the
+// day. What a character says about a day may well be another day, and is not read.
+void ReadDayClaim(const 단위& u, int line, Leads& leads) {
+  if (!u.이름.empty()) return;
+  std::string_view text = TrimFront(u.대사);
+  DayClaim claim;
+  claim.line = line;
+  if (const std::size_t n = OpeningDate(text); n > 0 && text.substr(n, 3) != "에") {
+    claim.date = std::string(text.substr(0, n));
+    text.remove_prefix(n);
+    while (!text.empty() && (text.front() == ',' || text.front() == '.' || text.front() == ' ')) text.remove_prefix(1);
+  }
+  claim.weekday = std::string(OpeningWeekday(text));
+  if (!claim.date.empty() || !claim.weekday.empty()) leads.dayClaims.push_back(std::move(claim));
+}
+
 }  // namespace
 
 void LintScenarioText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
   스크립트 script;
-  std::string why;
-  if (!rt::ParseRecord(text, script, &why)) {
-    c.report.Error(file, 0, "시나리오 스크립트로 읽을 수 없습니다: " + why);
-    return;
-  }
+  if (!ReadRecord(c, file, text, script, "시나리오 스크립트로")) return;
   if (script.단위.empty()) c.report.Warning(file, 0, "대사가 한 줄도 없습니다");
   const std::vector<int> lines = ElementLines(text, "단위");
   for (std::size_t i = 0; i < script.단위.size(); ++i) {
@@ -196,6 +256,7 @@ void LintScenarioText(Context& c, const std::string& file, std::string_view text
     const int colour = static_cast<int>(u.글자색);
     if (colour < 0 || colour > 2)
       c.report.Error(file, line, "글자색 " + std::to_string(colour) + "은(는) 없는 색이라 대사가 보이지 않습니다");
+    ReadDayClaim(u, line, leads);
     if (u.명령어.empty()) continue;
     const command::Parsed p = command::Parse(u.명령어);
     const LineCheck check{c, file, line, p, leads};

@@ -1,5 +1,5 @@
-// The program `author` as scripts call it: every subcommand listed, the ones still to come
-// answering so, a conversion and its refusal through the command line, mistakes refused.
+// The program `author` as scripts call it: every subcommand listed, a conversion, a pool and
+// their refusals through the command line, mistakes refused.
 #include <gtest/gtest.h>
 
 #include "tests/authoring/authoring_fixture.h"
@@ -26,12 +26,28 @@ TEST_F(AuthorCliTest, HelpListsEverySubcommand) {
     EXPECT_NE(r.out.find(usage), std::string::npos) << usage;
 }
 
-TEST_F(AuthorCliTest, SubcommandsStillToComeSaySoWithStatusTwo) {
-  for (const char* sub : {"gacha"}) {
-    const auto r = Author({sub, "file.json"});
-    EXPECT_EQ(r.status, 2) << sub;
-    EXPECT_NE(r.err.find("not yet available"), std::string::npos) << sub << ": " << r.err;
-  }
+TEST_F(AuthorCliTest, WritesAPoolCompactUnderItsNameOnceAndRefusesOneBelowThreeTraits) {
+  const std::string pool = R"j({
+    "gatchaPoolName": "GC_Test",
+    "_1star": ["금손", "요리사"], "_2star": ["럭키가이"], "_3star": [],
+    "scenario": ["금손(GC_GoldHand)", "요리사(GC_Cook)", "럭키가이(GC_Lucky)"]
+  })j";
+  Write("pool.json", pool);
+  const std::vector<std::string> args = {"gacha", (project / "pool.json").string(), "--data", (project / "data").string()};
+  auto r = Author(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("data/GatchaData/GC_Test.json"),
+            R"j({"gatchaPoolName":"GC_Test","_1star":["금손","요리사"],"_2star":["럭키가이"],"_3star":[],)j"
+            R"j("scenario":["금손(GC_GoldHand)","요리사(GC_Cook)","럭키가이(GC_Lucky)"]})j");
+  r = Author(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("해당 경로에 파일이 존재합니다."), std::string::npos) << r.err;
+
+  Write("small.json", R"j({"gatchaPoolName":"GC_Small","_1star":["금손","요리사"],"scenario":["금손(A)","요리사(B)"]})j");
+  r = Author({"gacha", (project / "small.json").string(), "--data", (project / "data").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("특성이 2개뿐입니다"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists("data/GatchaData/GC_Small.json"));
 }
 
 TEST_F(AuthorCliTest, ConvertsOnceAndRefusesTheSecondTimeWithTheToolsMessage) {
@@ -72,6 +88,8 @@ TEST_F(AuthorCliTest, MistakesOnTheCommandLineAreRefusedWithStatusTwo) {
       {"csv", "story", "--result", "x", "--bogus"},
       {"csv2"},
       {"csv2", "a", "--all"},
+      {"gacha"},
+      {"gacha", "a.json", "--data"},
       {"dummies", "sometimes", "3"},
       {"dummies", "random", "-1"},
       {"dummies", "random", "many"},

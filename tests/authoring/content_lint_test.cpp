@@ -50,6 +50,7 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
       {start, 89, "Assets/CellphoneDialogue/no_talk.json"},
       {start, 96, "no_label"},
       {start, 103, "폴더를 벗어납니다"},
+      {start, 145, "Assets/GatchaData/No_Pool.json"},
       {"Assets/Scenario/ETC/ETC_Broken.json", 0, "읽을 수 없습니다"},
       {choice, 4, "다음시나리오가 하나도 없습니다"},
       {choice, 18, "ETC_Missing"},
@@ -58,6 +59,11 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
       {choice, 18, "분기_스탯이 1개뿐"},
       {choice, 18, "'업보'은(는) 이 칸에서 받지 않는"},
       {"Assets/CellphoneDialogue/bad_talk.json", 0, "Gone_Choice"},
+      {"Assets/PartTimeData/PartTimeJobs.json", 3, "다음시나리오가 없어 누를 수 없습니다"},
+      {"Assets/PartTimeData/PartTimeJobs.json", 7, "두 번째 방문 시나리오을(를) 찾을 수 없습니다: Assets/Scenario/PartTime/PT_Gone_Intro2.json"},
+      {"Assets/GatchaData/Bad_Pool.json", 0, "특성이 2개뿐"},
+      {"Assets/GatchaData/Bad_Pool.json", 5, "'요리사'의 시나리오가 scenario에 없습니다"},
+      {"Assets/GatchaData/Bad_Pool.json", 10, "Assets/Scenario/GC/GC_Gone.json"},
       {"Resources/AllEvent.txt", 2, "열이 3개"},
       {"Resources/AllEvent.txt", 3, "ETC_Absent"},
       {"Resources/AllEvent.txt", 3, "타입 9"},
@@ -71,6 +77,7 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
   };
   for (const Case& c : cases) EXPECT_TRUE(Has(r.errors, c.file, c.line, c.part)) << c.file << ":" << c.line << " " << c.part;
   EXPECT_TRUE(Has(r.warnings, "Assets/Scenario/ETC/ETC_Lonely.json", 0, "이끌지 않습니다"));
+  EXPECT_TRUE(Has(r.warnings, start, 152, "'토요일'(이)라고 하지만 이 장면은 3월 4일 월요일에"));
   // A picture that is there is not reported, and what the story reaches is not called lonely.
   EXPECT_FALSE(Has(r.errors, start, -1, "bg_room"));
   EXPECT_FALSE(Has(r.warnings, start, -1, "이끌지 않습니다"));
@@ -79,6 +86,11 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
 TEST(ContentLint, TheDemoContentIsClean) {
   const authoring::LintReport r = authoring::LintContent(GAME_CONTENT_DIR);
   for (const LintFinding& f : r.errors) ADD_FAILURE() << f.file << ":" << f.line << ": " << f.message;
+  // The job board leads to its jobs and their second visits.
+  EXPECT_FALSE(Has(r.warnings, "Assets/Scenario/PartTime/PT_UDT_Intro2_S.json", 0, "이끌지 않습니다"));
+  // The calendar's findings are warnings, and the demo's days agree with its scripts.
+  for (const LintFinding& f : r.warnings)
+    EXPECT_EQ(f.message.find("재생"), std::string::npos) << f.file << ":" << f.line << ": " << f.message;
   EXPECT_GT(r.filesChecked, 100);
 }
 

@@ -1,8 +1,9 @@
-// The choice and conversation makers: the exact form they write, and their refusals.
+// The choice, pool and conversation makers: the exact form they write, and their refusals.
 #include <gtest/gtest.h>
 
 #include "script/authoring/cellphone_dialogue_maker.h"
 #include "script/authoring/choice_maker.h"
+#include "script/authoring/gatcha_maker.h"
 #include "tests/authoring/authoring_fixture.h"
 
 namespace {
@@ -59,6 +60,56 @@ TEST_F(RecordMakers, AConversationGoesUnderItsOwnFileName) {
   ASSERT_EQ(m.MakeDialogue().status, WriteOutcome::Written);
   EXPECT_EQ(Read("CellphoneDialogue/msg_test.json"), rt::DumpRecord(m.dialogue, 4));
   EXPECT_EQ(m.MakeDialogue().status, WriteOutcome::Exists);
+}
+
+TEST_F(RecordMakers, APoolIsRefusedWhenItBreaksTheFormatOrItsNameLeavesTheDataFolder) {
+  const auto pool = [](std::string name) {
+    GatchaPool p;
+    p.gatchaPoolName = std::move(name);
+    p._1star = {"금손", "요리사", "럭키가이"};
+    p.scenario = {"금손(GC_GoldHand)", "요리사(GC_Cook)", "럭키가이(GC_Lucky)"};
+    return p;
+  };
+  const struct {
+    const char* why;
+    GatchaPool pool;
+    const char* logged;
+  } cases[] = {
+      {"leaves the folder", pool("../GC_Out"), "데이터 폴더 밖"},
+      {"names a folder", pool("sub/GC_In"), "데이터 폴더 밖"},
+      {"has no name", pool(""), "빈 gatchaPoolName"},
+      {"a trait without its entry",
+       [&] {
+         auto p = pool("GC_NoEntry");
+         p.scenario.pop_back();
+         return p;
+       }(),
+       "특성 '럭키가이'의 시나리오가 scenario에 없습니다"},
+      {"an entry without parentheses",
+       [&] {
+         auto p = pool("GC_NoParen");
+         p.scenario[0] = "금손 GC_GoldHand";
+         return p;
+       }(),
+       "특성 '금손'의 시나리오가 scenario에 없습니다"},
+      {"an unknown trait",
+       [&] {
+         auto p = pool("GC_Unknown");
+         p._2star = {"투명인간"};
+         p.scenario.push_back("투명인간(GC_Ghost)");
+         return p;
+       }(),
+       "'투명인간'은(는) 없는 특성"},
+  };
+  for (const auto& c : cases) {
+    GatchaMaker m;
+    m.dataDir = project / "data";
+    m.gatchaPool = c.pool;
+    EXPECT_EQ(m.MakeGatchaPool().status, WriteOutcome::Failed) << c.why;
+    EXPECT_TRUE(log->Contains(c.logged)) << c.why;
+  }
+  EXPECT_FALSE(std::filesystem::exists(project / "data/GatchaData"));
+  EXPECT_FALSE(std::filesystem::exists(project / "GC_Out.json"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // plays, fits its box and leads somewhere that exists; a headless run plays them through.
 #include <stdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -109,7 +110,7 @@ std::vector<rt::Json> RunHeadless(const std::string& dataDir, int seed) {
   return run.events;
 }
 
-TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToTheNextDay) {
+TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstDayToTheFirstSaturdaysWeekendEventAndOnToTheNextDay) {
   const std::vector<rt::Json> events = RunHeadless(dataDir.string(), 7);
   ASSERT_FALSE(events.empty());
   std::vector<std::string> scenarios, logs;
@@ -129,12 +130,20 @@ TEST_F(DemoContent, AHeadlessRunPlaysFromTheFirstScenarioToAWeekendEventAndOnToT
   }
   ASSERT_GE(scenarios.size(), 5u);
   EXPECT_EQ(scenarios[0], "ETC_Start");
-  EXPECT_EQ(scenarios[1], "ETC_Weekend_Opening");
+  // The first day is Monday 3월 4일; the weekend opens on the first Saturday, 3월 9일.
+  std::string saturday;
+  for (const auto& e : events) {
+    if (e["event"] == "day") saturday = e["weekday"] == "토요일" ? e["date"].get<std::string>() : "";
+    if (e["event"] == "scenario" && e["name"] == "ETC_Weekend_Opening") break;
+  }
+  EXPECT_EQ(saturday, "3월 9일");
+  const auto opening = std::find(scenarios.begin(), scenarios.end(), "ETC_Weekend_Opening");
+  ASSERT_LT(opening + 2, scenarios.end());
   // The weekend's choice: a rest draws a FUN_EVENT, study a STUDY_EVENT.
-  const std::string weekend = scenarios[3];
-  EXPECT_TRUE((scenarios[2] == "ETC_Weekend_Rest" && weekend.rfind("FUN_EVENT_", 0) == 0) ||
-              (scenarios[2] == "ETC_Weekend_Study" && weekend.rfind("STUDY_EVENT_", 0) == 0))
-      << scenarios[2] << " " << weekend;
+  const std::string choice = opening[1], weekend = opening[2];
+  EXPECT_TRUE((choice == "ETC_Weekend_Rest" && weekend.rfind("FUN_EVENT_", 0) == 0) ||
+              (choice == "ETC_Weekend_Study" && weekend.rfind("STUDY_EVENT_", 0) == 0))
+      << choice << " " << weekend;
   for (const char* who : {"", "최범", "김지유", "강한나", "이루리", "담임 선생님"}) EXPECT_TRUE(speakers.count(who)) << who;
   EXPECT_TRUE(red && green && lineBreak);
   EXPECT_EQ(events.back()["event"], "end");

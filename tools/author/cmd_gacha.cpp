@@ -1,10 +1,13 @@
-// author gacha: the pool maker. It checks a writer's trait pool and writes it under the data
-// folder's GatchaData; the pool format is still being settled, so for now the subcommand says it
-// is not available.
+// author gacha FILE [--data DIR]: checks a writer's trait pool against the pool format and
+// writes it as DIR/GatchaData/<its gatchaPoolName>.json.
+#include "script/authoring/gatcha_maker.h"
+#include "tools/author/command_line.h"
 #include "tools/author/commands.h"
 
 namespace author {
 
-int RunGacha(const std::vector<std::string>& /*args*/) { return NotYetAvailable("gacha"); }
+int RunGacha(const std::vector<std::string>& args) {
+  return RunRecordMaker(args, "gacha", "gacha pool", &GatchaMaker::gatchaPool, &GatchaMaker::MakeGatchaPool);
+}
 
 }  // namespace author

@@ -2,6 +2,7 @@
 // value. What a subcommand is not told about is a mistake the writer hears of.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "runtime/json_record.h"
 #include "script/authoring/authoring_files.h"
 
 namespace author {
 
 // Exit statuses: 0 done, 1 the tool refused or failed (the reason is on stderr), 2 the command
-// line was wrong or the subcommand is not there yet.
+// line was wrong.
 inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;
 inline constexpr int kUsage = 2;
@@ -58,5 +60,29 @@ std::optional<std::filesystem::path> DataFolder(const CommandLine& line, const s
 
 // Prints what a tool wrote, or why it wrote nothing, and returns the exit status.
 int ReportOutcome(const authoring::Outcome& outcome);
+
+// The record makers' command line, `author NAME FILE [--data DIR]`: FILE is read as the maker's
+// `record` (after `setUp`, given FILE's path), and `make` checks and writes it.
+template <typename Maker, typename Record>
+int RunRecordMaker(const std::vector<std::string>& args, const std::string& name, const char* what,
+                   Record Maker::*record, authoring::Outcome (Maker::*make)(),
+                   void (*setUp)(Maker&, const std::filesystem::path&) = nullptr) {
+  CommandLine line({}, {"--data"});
+  std::string error;
+  if (!line.Parse(args, error)) return UsageError(name, error);
+  if (line.words().size() != 1) return UsageError(name, std::string("needs one FILE (JSON): the ") + what);
+  const auto data = DataFolder(line, name);
+  if (!data) return kRefused;
+  const std::filesystem::path source = line.words()[0];
+  const auto text = authoring::ReadSource(source, error);
+  Maker maker;
+  maker.dataDir = *data;
+  if (setUp) setUp(maker, source);
+  if (!text || !rt::ParseRecord(*text, maker.*record, &error)) {
+    std::fprintf(stderr, "author %s: %s is not a %s: %s\n", name.c_str(), source.string().c_str(), what, error.c_str());
+    return kRefused;
+  }
+  return ReportOutcome((maker.*make)());
+}
 
 }  // namespace author

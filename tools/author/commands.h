@@ -28,7 +28,4 @@ const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& name);
 std::string HelpText();
 
-// The answer of a subcommand that is listed but not built yet.
-int NotYetAvailable(const std::string& name);
-
 }  // namespace author

@@ -21,7 +21,7 @@ const std::vector<Command>& Commands() {
       {"dummies", "dummies random|repeat N [--project DIR]",
        "write N numbered placeholder scripts for random or repeating events", RunDummies},
       {"choice", "choice FILE [--data DIR]", "check a choice file and write it to DIR/ChoiceData/ (indented)", RunChoice},
-      {"gacha", "gacha FILE [--data DIR]", "check and write a gacha pool (not yet available)", RunGacha},
+      {"gacha", "gacha FILE [--data DIR]", "check a gacha pool and write it to DIR/GatchaData/ (compact)", RunGacha},
       {"messenger", "messenger FILE [--data DIR]", "check a conversation and write it to DIR/CellphoneDialogue/ (indented)",
        RunMessenger},
       {"lint", "lint [CONTENT] [--json]", "find every broken reference of a content folder (default: the demo content); --json for one object",
@@ -61,13 +61,8 @@ std::string HelpText() {
        "                     system's temporary folder)\n"
        "  --transcripts DIR  keep each run's transcript as DIR/run-SEED.jsonl\n"
        "\nExit status: 0 done, 1 a tool refused or failed (the reason is on stderr), 2 a wrong command\n"
-       "line or a subcommand that is not available yet.\n";
+       "line.\n";
   return h;
-}
-
-int NotYetAvailable(const std::string& name) {
-  std::fprintf(stderr, "author %s: not yet available in this build\n", name.c_str());
-  return kUsage;
 }
 
 }  // namespace author
