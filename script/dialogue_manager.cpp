@@ -300,9 +300,10 @@ void DialogueManager::ReplaceScript(스크립트 script) {
   shownIndex_ = std::min(shownIndex_, count - 1);
   index = waitedAfterShown ? shownIndex_ + 1 : std::clamp(index, 0, count);
   dialogue = std::move(script);
-  // The line on show is gone with the whole script; so is its text.
+  // The line on show is gone with the whole script; so are its text and speaker.
   if (hadShown && shownIndex_ < 0)
-    if (rt::Text* t = dialogueText.get()) t->text.clear();
+    for (const auto& text : {dialogueText, nameText})
+      if (rt::Text* t = text.get()) t->text.clear();
 }
 
 void DialogueManager::ShowLineAgain() {
