@@ -121,16 +121,14 @@ bool ContentReloader::Update() {
       acted = true;
     }
   }
-  // Kept apart first: replacing a clip may start loads of its own.
-  std::vector<Redecode> done;
-  std::erase_if(redecodes_, [&](Redecode& r) {
-    const bool finished = r.picture.valid() ? r.picture.IsDone() : r.audio.IsDone();
-    if (finished) done.push_back(std::move(r));
-    return finished;
-  });
-  for (const Redecode& r : done) {
-    Replace(r);
+  for (auto it = redecodes_.begin(); it != redecodes_.end();) {
+    if (!(it->picture.valid() ? it->picture.IsDone() : it->audio.IsDone())) {
+      ++it;
+      continue;
+    }
+    Replace(*it);
     acted = true;
+    it = redecodes_.erase(it);
   }
   return acted;
 }
