@@ -22,6 +22,10 @@ Plays the story. Without --headless it opens a window (1920x1080 canvas, scaled 
   --ads OUTCOME        what a rewarded video does: reward, skip, fail or none (default: reward)
   --offline            report no internet connection
   --verbose            also write the debug log to stderr
+  --watch              reload content files changed while the game runs: the playing
+                       scenario (checked first), pictures on stage and sounds playing;
+                       F5 in the window reloads the playing scenario with or without it.
+                       A headless run with --watch keeps to the wall clock
 
 Window:
   --window WxH         window size in pixels (default: 1280x720)
@@ -96,6 +100,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.offline = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--visit-album") {
       o.visitAlbum = true;
     } else if (a == "--fullscreen") {

@@ -32,6 +32,7 @@ struct Options {
   std::string ads = "reward";
   bool offline = false;
   bool verbose = false;
+  bool watch = false;           // reload changed content while the game runs
   std::string screenshot;
   long long frames = 0;
   int windowWidth = 1280, windowHeight = 720;

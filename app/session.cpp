@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "app/album_visit.h"
+#include "app/content_reload.h"
 #include "app/scenes/scenes.h"
 #include "runtime/ads.h"
 #include "runtime/clock.h"
@@ -69,6 +71,11 @@ std::function<bool()> PlayerHook(rt::Engine& engine, const Options& o, std::shar
   };
 }
 
+void StartWatching(ContentReloader& reloader, const Options& o) {
+  std::string why;
+  if (o.watch && !reloader.Watch(why)) std::fprintf(stderr, "game: --watch is not available: %s\n", why.c_str());
+}
+
 int RunHeadless(const Options& o) {
   rt::HeadlessPlatform platform;
   rt::Engine engine(platform);
@@ -78,18 +85,33 @@ int RunHeadless(const Options& o) {
 
   bool acted = false;
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
-  engine.inputHook = [&] { acted = act() || acted; };
+  ContentReloader reloader(engine);
+  StartWatching(reloader, o);
+  // A writer's reload is an act too: the idle limit counts from the last one.
+  engine.inputHook = [&] {
+    const bool reloaded = reloader.Update();
+    acted = act() || reloaded || acted;
+  };
 
   engine.LoadSceneNow(SceneIndex(o.scene));
   const auto idleFrames = static_cast<long long>(o.idleSeconds / o.frameTime);
   long long frame = 0, lastAct = 0;
   bool playedGame = false;
   std::string why;
+  const auto started = std::chrono::steady_clock::now();
   for (;;) {
     acted = false;
     if (BackKeyAt(o, frame + 1)) engine.input().PushBackKey();
     engine.Step(o.frameTime);
     ++frame;
+    // Files change on the wall clock: a watched run plays in real time, so its frames, its idle
+    // limit and a writer's edits keep the same time.
+    if (reloader.watching()) {
+      const double ahead =
+          static_cast<double>(frame) * o.frameTime -
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (ahead > 0) reloader.Wait(ahead);
+    }
     if (o.crashAtFrame > 0 && frame == o.crashAtFrame) raise(SIGKILL);
     if (acted) lastAct = frame;
     if (engine.quitRequested()) {
@@ -143,11 +165,17 @@ int RunWindow(const Options& o) {
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
-  engine.inputHook = [act] { act(); };
+  ContentReloader reloader(engine);
+  StartWatching(reloader, o);
+  engine.inputHook = [act, &reloader] {
+    reloader.Update();
+    act();
+  };
   engine.LoadSceneNow(SceneIndex(o.scene));
   long long frame = 0;
   while (!engine.quitRequested()) {
     if (!platform.PumpEvents(engine)) break;
+    if (platform.TakeReloadKey()) reloader.ReloadPlayingScenario();
     if (BackKeyAt(o, frame + 1)) engine.input().PushBackKey();
     // A screenshot run steps at the fixed frame time so the same frame count shows the same picture.
     const double dt = screenshot ? o.frameTime : platform.FrameSeconds();

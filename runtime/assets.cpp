@@ -211,10 +211,12 @@ bool Assets::ReadTextNow(const std::string& address, std::string& out) const {
   return true;
 }
 
-std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind, const std::string& address) {
+std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind, const std::string& address,
+                                                  bool fresh) {
   auto s = std::make_shared<detail::AssetState>();
   s->kind = kind;
   s->address = address;
+  s->fresh = fresh;
   std::error_code ec;
   if (!Resolve(address, s->path)) {
     s->error = "refused";
@@ -228,14 +230,14 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
 
   using K = detail::AssetState::Kind;
   // A picture or clip already in memory is shared, not decoded again.
-  if (kind == K::Picture) {
+  if (kind == K::Picture && !fresh) {
     if (auto it = impl_->pictureCache.find(address); it != impl_->pictureCache.end())
       if (auto p = it->second.lock()) {
         s->picture = p;
         s->ok = true;
         return s;
       }
-  } else if (kind == K::Audio) {
+  } else if (kind == K::Audio && !fresh) {
     if (auto it = impl_->audioCache.find(address); it != impl_->audioCache.end())
       if (auto a = it->second.lock()) {
         s->audio = a;
@@ -333,6 +335,29 @@ AssetHandle<AudioClip> Assets::LoadAudio(const std::string& address) {
   return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address));
 }
 
+AssetHandle<Picture> Assets::LoadPictureAgain(const std::string& address) {
+  return AssetHandle<Picture>(Begin(detail::AssetState::Kind::Picture, address, true));
+}
+AssetHandle<AudioClip> Assets::LoadAudioAgain(const std::string& address) {
+  return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address, true));
+}
+
+std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
+  std::vector<Held> out;
+  if (!IsSafeRelativePath(file)) return out;
+  const fs::path changed = (root_ / fs::path(file)).lexically_normal();
+  // Addresses may leave out the extension; each is matched by the file it resolves to now.
+  const auto from = [&](const std::string& address) {
+    fs::path p;
+    return IsSafeRelativePath(address) && Resolve(address, p) && p.lexically_normal() == changed;
+  };
+  for (const auto& [address, weak] : impl_->pictureCache)
+    if (auto p = weak.lock(); p && from(address)) out.push_back(Held{address, std::move(p), nullptr});
+  for (const auto& [address, weak] : impl_->audioCache)
+    if (auto a = weak.lock(); a && from(address)) out.push_back(Held{address, nullptr, std::move(a)});
+  return out;
+}
+
 AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string& label) {
   auto s = Begin(detail::AssetState::Kind::Label, "labels.json");
   s->address = label;
@@ -373,6 +398,7 @@ void Assets::Update() {
       else if (s->error != "refused") Debug("에셋을 불러올 수 없습니다: " + s->address + " (" + s->error + ")");
       continue;
     }
+    if (s->fresh) continue;  // its caller puts it in place of what is in memory
     if (s->kind == K::Picture) {
       // Two loads of one address raced; keep the first picture so both share it.
       auto& slot = im.pictureCache[s->address];

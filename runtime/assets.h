@@ -34,6 +34,8 @@ struct AssetState {
   std::vector<std::string> addresses;  // of a label
   std::filesystem::path path;
   std::uint64_t job = 0;  // the loader's ticket while a decode is in flight
+  // Decoded from the file again, past the copy in memory, which it neither takes nor replaces.
+  bool fresh = false;
   // A label's pictures, one load per listed address, asked for when the label is first seen.
   std::vector<std::shared_ptr<AssetState>> parts;
   bool expanded = false;
@@ -79,6 +81,18 @@ class Assets {
   // Every picture filed under a label in the content's "labels.json", in its listed order.
   AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label);
 
+  // For a file that changed on disk (a path relative to the root): the pictures and clips in
+  // memory that were read from it, which a reload replaces in place.
+  struct Held {
+    std::string address;
+    Picture picture;
+    AudioClip audio;
+  };
+  std::vector<Held> HeldFrom(const std::string& file) const;
+  // A load that decodes the address's file again, leaving the copy in memory to its holders.
+  AssetHandle<Picture> LoadPictureAgain(const std::string& address);
+  AssetHandle<AudioClip> LoadAudioAgain(const std::string& address);
+
   // The file an address names, confined to the root; false (and a log line) when refused.
   bool Resolve(const std::string& address, std::filesystem::path& out) const;
   // True when the address resolves to an existing file (no log line when it does not).
@@ -92,7 +106,8 @@ class Assets {
 
  private:
   struct Impl;
-  std::shared_ptr<detail::AssetState> Begin(detail::AssetState::Kind kind, const std::string& address);
+  std::shared_ptr<detail::AssetState> Begin(detail::AssetState::Kind kind, const std::string& address,
+                                            bool fresh = false);
   // Starts the decode of a picture, clip or text, on its loader thread or (headless) now.
   void Decode(detail::AssetState& s);
   // Takes a finished decode's result; false while it is still in flight.

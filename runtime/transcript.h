@@ -29,6 +29,13 @@ inline void Report(const std::string& event, Json fields = Json::object()) {
   Transcript::Instance().Emit(event, std::move(fields));
 }
 
+// A changed content file read again while the game runs: the file (relative to the content
+// folder), the playing scenario and the index of its line on show, and whether the new file was
+// taken (false when it was refused and the old one kept).
+inline void ReportReload(const std::string& file, const std::string& scenario, int index, bool ok) {
+  Report("reload", Json{{"file", file}, {"scenario", scenario}, {"index", index}, {"ok", ok}});
+}
+
 // What the headless player does on its own. Game code tells it when the story waits for a tap
 // and asks it to choose when a panel offers buttons.
 class Autoplay {

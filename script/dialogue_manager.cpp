@@ -1,5 +1,6 @@
 #include "script/dialogue_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "choices/choice_manager.h"
@@ -57,6 +58,7 @@ void DialogueManager::LoadDialogue(const std::string& fileName, int targetIndex)
 // cannot be read never becomes the saved resume point: the game would come back to it forever.
 rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out, bool& ok) {
   ok = false;
+  const rt::FlagGuard reading(*this, b_reading);
   const std::string address = scenario::AddressOf(name);
   if (!scenario::IsPlainName(name)) {
     rt::Debug("시나리오를 불러올 수 없습니다: " + address);
@@ -119,6 +121,7 @@ rt::Routine DialogueManager::C_GetDialogue(std::string fileName) {
   b_endReached = false;
   if (rt::Text* t = dialogueText.get()) t->text.clear();
   dialogue = std::move(loaded);
+  shownIndex_ = -1;
   SetSkipButton(fileName);
   rt::Report("scenario", rt::Json{{"name", fileName}});
 
@@ -153,6 +156,7 @@ rt::Routine DialogueManager::C_LoadDialogue(std::string fileName, int targetInde
   b_endReached = false;
   if (rt::Text* t = dialogueText.get()) t->text.clear();
   dialogue = std::move(loaded);
+  shownIndex_ = -1;
   SetSkipButton(fileName);
   rt::Report("scenario", rt::Json{{"name", fileName}});
 
@@ -270,6 +274,7 @@ rt::Routine DialogueManager::C_Command() {
 rt::Routine DialogueManager::C_Typing() {
   단위 line;
   if (index >= 0 && index < static_cast<int>(dialogue.단위.size())) line = dialogue.단위[static_cast<std::size_t>(index)];
+  shownIndex_ = index;
   const double delay = typing::DelayFor(Settings().textSpeed);
   for (const std::string& piece : typing::Pieces(line.대사, line.글자색, delay <= 0)) {
     if (rt::Text* t = dialogueText.get()) t->text += piece;
@@ -284,6 +289,47 @@ rt::Routine DialogueManager::C_Typing() {
     DialogueTail();
   else
     DialogueAuto();
+}
+
+// ---- The writers' reload ---------------------------------------------------------------------
+
+void DialogueManager::ReplaceScript(스크립트 script) {
+  const int count = static_cast<int>(script.단위.size());
+  const bool waitedAfterShown = shownIndex_ >= 0 && index == shownIndex_ + 1;
+  const bool hadShown = shownIndex_ >= 0;
+  shownIndex_ = std::min(shownIndex_, count - 1);
+  index = waitedAfterShown ? shownIndex_ + 1 : std::clamp(index, 0, count);
+  dialogue = std::move(script);
+  // The line on show is gone with the whole script; so are its text and speaker.
+  if (hadShown && shownIndex_ < 0)
+    for (const auto& text : {dialogueText, nameText})
+      if (rt::Text* t = text.get()) t->text.clear();
+}
+
+void DialogueManager::ShowLineAgain() {
+  if (shownIndex_ < 0 || shownIndex_ >= static_cast<int>(dialogue.단위.size())) return;
+  const auto& lines = dialogue.단위;
+  const 단위& line = lines[static_cast<std::size_t>(shownIndex_)];
+  // The box as playing up to here would have left it: a continued line follows the lines with
+  // text before it, back to the one that cleared the box; lines without text leave it alone.
+  std::vector<int> parts;
+  for (int j = shownIndex_; j >= 0 && !line.대사.empty(); --j) {
+    const 단위& l = lines[static_cast<std::size_t>(j)];
+    if (l.대사.empty()) continue;
+    parts.insert(parts.begin(), j);
+    if (!l.대사연결) break;
+  }
+  // Pieces as the typing routine makes them at this speed, so the text reads as it was typed.
+  const bool instant = typing::DelayFor(Settings().textSpeed) <= 0;
+  std::string text;
+  for (int j : parts) {
+    const 단위& l = lines[static_cast<std::size_t>(j)];
+    for (const std::string& piece : typing::Pieces(l.대사, l.글자색, instant)) text += piece;
+  }
+  if (rt::Text* t = dialogueText.get()) t->text = text;
+  ShowNameBox(line);
+  if (rt::Text* n = nameText.get()) n->text = line.이름;
+  rt::Report("line", rt::Json{{"scenario", nowScenarioName}, {"index", shownIndex_}, {"speaker", line.이름}, {"text", text}});
 }
 
 void DialogueManager::DialogueTail() {

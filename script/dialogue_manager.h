@@ -57,6 +57,20 @@ class DialogueManager : public rt::Behaviour {
   // True when the last load could not read its scenario (the story then stays stopped).
   bool loadFailed() const { return b_loadFailed; }
 
+  // The writers' reload: the playing script replaced by a newer copy of its own file. Only
+  // between lines: not while a line is being played (its command may be running) nor while a
+  // scenario is being read; the caller tries again on a later frame.
+  bool CanReplaceScript() const { return !nowScenarioName.empty() && !b_playingLine && !b_reading; }
+  // Takes the new script and keeps the place in it: the line on show keeps its index, clamped
+  // to the new length, and a story that waited after it waits there still. Nothing is run or
+  // saved: the resume keys, the read marks and the backlog stay as they were.
+  void ReplaceScript(스크립트 script);
+  // Shows the line on show again from the script as it is now (its text, colour and speaker),
+  // at once, and reports it as a "line".
+  void ShowLineAgain();
+  // The index of the line on show; -1 before the script has shown one.
+  int shownIndex() const { return shownIndex_; }
+
   // Plays the line at `index`, and on through the lines that follow it without a tap.
   void StartClick();
   rt::Routine C_Click();
@@ -128,6 +142,9 @@ class DialogueManager : public rt::Behaviour {
   // The end of the current script has been reached (the next-day panel was asked for).
   bool b_endReached = false;
   bool b_loadFailed = false;
+  // A scenario file is being read; held by a guard in the reading routine's frame.
+  bool b_reading = false;
+  int shownIndex_ = -1;
   // A newer load supersedes one still waiting for its asset.
   int loadTicket_ = 0;
   rt::RoutineHandle tail_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "runtime/engine.h"
 #include "runtime/log.h"
@@ -87,6 +88,7 @@ struct SdlPlatform::Impl {
   Uint64 lastFrameTime = 0;
   Uint64 nextPresent = 0;
   bool paused = false;
+  bool reloadKey = false;
   bool mouseDown = false;
   bool fingerDown = false;
   SDL_FingerID finger = 0;
@@ -284,6 +286,8 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) input.PushBackKey();
         else if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
           SetFullscreen(!fullscreen());
+        else if (k == SDLK_F5)
+          im.reloadKey = true;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -335,6 +339,8 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
   }
   return true;
 }
+
+bool SdlPlatform::TakeReloadKey() { return std::exchange(impl_->reloadKey, false); }
 
 double SdlPlatform::FrameSeconds() {
   auto& im = *impl_;

@@ -52,6 +52,8 @@ class SdlPlatform : public Platform {
   // Delivers the window's events to the engine; false once the window was closed (the engine
   // has been sent its quit notification then).
   bool PumpEvents(Engine& engine);
+  // True when F5 (the writers' reload of the playing scenario) was pressed since the last call.
+  bool TakeReloadKey();
   // Real seconds since the previous call, clamped to 0.1 so a stall does not jump the story.
   double FrameSeconds();
   // Draws the last frame's list again onto a 1920x1080 canvas and writes it as a PNG.
