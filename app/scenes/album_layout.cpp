@@ -39,7 +39,7 @@ void BuildAlbum(rt::Object& canvas) {
   auto& album = managerObject.Add<AlbumPanelManager>();
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
 
-  rt::Object& backdrop = Box(canvas, "AlbumRectBox", {0, 0, 0}, kFull, rt::Color::White(0));
+  rt::Object& backdrop = FillScreen(Box(canvas, "AlbumRectBox", {0, 0, 0}, kFull, rt::Color::White(0)));
   backdrop.Get<rt::Image>()->raycastTarget = true;
   backdrop.Add<rt::Button>().AddListener([] { CallAlbum(&AlbumPanelManager::CloseAlbumPanel); });
   backdrop.SetActive(false);

@@ -19,7 +19,7 @@ void BuildEndingCredits(rt::Object& canvas) {
   video.address = EndingController::kCreditsClip;
   ending.videoPlayer = &video;
 
-  rt::Object& curtain = Box(o, "EndingRectBox", {0, 0, 0}, full, rt::Color::Black());
+  rt::Object& curtain = FillScreen(Box(o, "EndingRectBox", {0, 0, 0}, full, rt::Color::Black()));
   curtain.Get<rt::Image>()->raycastTarget = true;  // nothing under the credits takes a tap
   curtain.Add<rt::FadeGroup>().alpha = 0;
   curtain.SetActive(false);

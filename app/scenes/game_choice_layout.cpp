@@ -107,7 +107,7 @@ void BuildChoicePanel(rt::Object& canvas) {
   fade.alpha = 0;
   fade.interactable = false;
   // Nothing under the panel takes a tap while the player decides.
-  Box(panel, "ChoiceBackdrop", {}, kFull, {0.02f, 0.03f, 0.07f, 0.72f}).Get<rt::Image>()->raycastTarget = true;
+  FillScreen(Box(panel, "ChoiceBackdrop", {}, kFull, {0.02f, 0.03f, 0.07f, 0.72f})).Get<rt::Image>()->raycastTarget = true;
 
   rt::Object& frame = panel.AddChild("ChoiceButtonFrame");
   frame.position = {0, -60, 0};
@@ -135,7 +135,7 @@ void BuildChoicePanel(rt::Object& canvas) {
 void BuildFakeChoicePanel(rt::Object& canvas) {
   rt::Object& holder = canvas.AddChild(FakeChoicePanelController::kObjectName);
   auto& controller = holder.Add<FakeChoicePanelController>();
-  rt::Object& panel = Box(holder, "FakeChoicePanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.78f});
+  rt::Object& panel = FillScreen(Box(holder, "FakeChoicePanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.78f}));
   panel.Get<rt::Image>()->raycastTarget = true;
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;

@@ -70,7 +70,7 @@ std::unique_ptr<rt::Object> AdButtonTemplate() {
 
 void BuildPartTimeJobPanel(rt::Object& canvas) {
   auto& manager = canvas.AddChild("PartTimeJobChoiceManager").Add<PartTimeJobChoiceManager>();
-  rt::Object& panel = Box(canvas, "PartTimeJobPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.75f});
+  rt::Object& panel = FillScreen(Box(canvas, "PartTimeJobPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.75f}));
   panel.Get<rt::Image>()->raycastTarget = true;
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;

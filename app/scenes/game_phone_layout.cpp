@@ -32,6 +32,7 @@ constexpr float kContentWidth = DialogueCellphoneManager::kContentWidth;
 // The messenger's viewport: its top edge, and the height the content is scrolled against.
 constexpr float kViewportTop = 400;
 constexpr float kViewportHeight = DialogueCellphoneManager::kScrollOffset;
+constexpr float kWheelStep = 120;
 // Bubble geometry: the balloon's top edge below the bubble's own height, the widest message row.
 constexpr float kBalloonTop = -73;
 constexpr float kMessageWidth = 440;
@@ -121,7 +122,8 @@ std::unique_ptr<rt::Object> BubbleTemplate(bool own) {
   return t;
 }
 
-// The messenger's scroll view: a drag that starts over the viewport moves the bubble list
+// The messenger's scroll view: a drag that starts over the viewport (or the mouse wheel over
+// it) moves the bubble list
 // within its range, and bubbles out of the viewport are not drawn.
 class MessengerScroll : public rt::Behaviour {
  public:
@@ -141,9 +143,15 @@ class MessengerScroll : public rt::Behaviour {
     } else if (!input.pointerDown()) {
       dragging_ = false;
     }
+    const float end = std::max(0.0f, c->size.y - kViewportHeight);
     if (dragging_) {
-      const float end = std::max(0.0f, c->size.y - kViewportHeight);
       c->position.y = std::clamp(startContent_ + (p.y - startPointer_), 0.0f, end);
+    } else if (input.wheel() != 0 && v->activeInHierarchy()) {
+      // A notch of the wheel over the bubbles moves them as a short drag would; up goes back.
+      const rt::Vec2 w = input.wheelPosition(), top = v->WorldCenter();
+      if (w.x >= top.x - kContentWidth / 2 && w.x <= top.x + kContentWidth / 2 && w.y <= top.y &&
+          w.y >= top.y - kViewportHeight)
+        c->position.y = std::clamp(c->position.y - input.wheel() * kWheelStep, 0.0f, end);
     }
     for (const auto& b : c->children()) {
       const auto* info = b->Get<MessageBoxInfo>();

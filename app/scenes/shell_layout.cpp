@@ -70,7 +70,7 @@ rt::FadeGroup& Window(rt::Object& parent, const char* name, const char* question
   group.alpha = 0;
   group.interactable = false;
   w.SetActive(false);
-  Box(w, "Dim", {0, 0, 0}, kFull, {0, 0, 0, 0.6f}).Get<rt::Image>()->raycastTarget = true;
+  FillScreen(Box(w, "Dim", {0, 0, 0}, kFull, {0, 0, 0, 0.6f})).Get<rt::Image>()->raycastTarget = true;
   rt::Object& panel = Box(w, "Panel", {0, 0, 0}, {980, 460}, kPanelSolid);
   panel.Get<rt::Image>()->raycastTarget = true;
   Box(panel, "PanelLine", {0, 228, 0}, {980, 4}, kAccent);
@@ -122,14 +122,14 @@ void BuildPopUpWindows(rt::Object& canvas) {
 void BuildLogo(rt::Scene& s) {
   rt::Object& canvas = s.CreateObject("Canvas");
   AnnounceScene(canvas, "logo");
-  Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::White());
+  FillScreen(Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::White()));
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   auto& logo = canvas.AddChild("LogoController").Add<LogoController>();
   logo.logoImage = &Picture(canvas, "LogoImage", {0, 0, 0}, {900, 420}, rt::Color::White(0), loads,
                             std::string(kShell) + "logo.png");
   logo.cautionImage = &Picture(canvas, "CautionImage", {0, 0, 0}, {1500, 520}, rt::Color::White(0), loads,
                                std::string(kShell) + "caution.png");
-  rt::Object& box = Box(canvas, "RectBox", {0, 0, 0}, kFull, rt::Color::White(0));
+  rt::Object& box = FillScreen(Box(canvas, "RectBox", {0, 0, 0}, kFull, rt::Color::White(0)));
   box.SetActive(false);
   logo.rectBox = box.Get<rt::Image>();
   logo.audioSource = &logo.object().Add<rt::AudioSource>();
@@ -144,7 +144,8 @@ void BuildTitle(rt::Scene& s) {
   AnnounceScene(canvas, "title");
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   Picture(canvas, "TitleBackground", {0, 0, 0}, kFull, {0.12f, 0.14f, 0.22f, 1}, loads,
-          std::string(kShell) + "title_background.jpg");
+          std::string(kShell) + "title_background.jpg")
+      .fillsScreen = true;
 
   auto& fade = canvas.AddChild("FadeInTitle").Add<FadeInTitle>();
   fade.bgmClip = rt::E().assets().LoadAudio("Assets/Sounds/Bgm/Title.mp3");
@@ -212,7 +213,7 @@ void BuildTitle(rt::Scene& s) {
   BuildAlbum(canvas);
   BuildPopUpWindows(canvas);
 
-  rt::Object& cover = Box(canvas, "TitleCover", {0, 0, 0}, kFull, rt::Color::White());
+  rt::Object& cover = FillScreen(Box(canvas, "TitleCover", {0, 0, 0}, kFull, rt::Color::White()));
   cover.Get<rt::Image>()->raycastTarget = true;
   fade.rectBox = cover.Get<rt::Image>();
   LoadPictures(canvas, std::move(loads));
@@ -221,13 +222,14 @@ void BuildTitle(rt::Scene& s) {
 void BuildLoading(rt::Scene& s) {
   rt::Object& canvas = s.CreateObject("Canvas");
   AnnounceScene(canvas, "loading");
-  Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::Black());
+  FillScreen(Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::Black()));
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   rt::Object& panel = canvas.AddChild("LoadingPanel");
   panel.size = kFull;
   panel.Add<rt::FadeGroup>().alpha = 0;
   panel.SetActive(false);
-  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, std::string(kShell) + "loading.jpg");
+  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, std::string(kShell) + "loading.jpg").fillsScreen =
+      true;
   AddText(panel, "LoadingText", "불러오는 중...", 48, {0, -330, 0}, {800, 80}, rt::TextAnchor::MiddleCenter, kUiText,
           true, true);
   constexpr float kBarWidth = 900;
