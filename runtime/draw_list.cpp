@@ -37,13 +37,12 @@ Look LookOf(const Object& o, const Rect& rect, const Input* input) {
 }
 
 Color Shade(Color c, Look look) {
-  switch (look) {
-    case Look::Pressed: c.r *= kPressedShade, c.g *= kPressedShade, c.b *= kPressedShade; break;
-    case Look::Hover:
-      c.r += (1 - c.r) * kHoverLift, c.g += (1 - c.g) * kHoverLift, c.b += (1 - c.b) * kHoverLift;
-      break;
-    case Look::Disabled:
-    case Look::Normal: break;
+  if (look != Look::Pressed && look != Look::Hover) return c;
+  const float k = look == Look::Pressed ? kPressedShift : kHoverShift;
+  if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.4f) {
+    c.r += (1 - c.r) * k, c.g += (1 - c.g) * k, c.b += (1 - c.b) * k;
+  } else {
+    c.r *= 1 - k, c.g *= 1 - k, c.b *= 1 - k;
   }
   return c;
 }

@@ -42,11 +42,11 @@ struct DrawList {
   void Clear() { items.clear(); }
 };
 
-// How a button's picture looks in each state: the tint's colour is multiplied (pressed darker,
-// hover lighter) and, while it cannot be pressed, its alpha and its caption's. A state, not an
-// animation: the look changes the frame the state does and stays.
-inline constexpr float kPressedShade = 0.70f;
-inline constexpr float kHoverLift = 0.14f;  // towards white
+// How a button's picture looks in each state. Pressed and hovered, a dark plate lightens and a
+// light one darkens, by more when pressed; while it cannot be pressed, it and its caption fade.
+// A state, not an animation: the look changes the frame the state does and stays.
+inline constexpr float kPressedShift = 0.28f;
+inline constexpr float kHoverShift = 0.12f;
 inline constexpr float kDisabledAlpha = 0.45f;
 
 // Appends the drawables of the active subtrees of `roots`, in child order. Weather fields move

@@ -221,9 +221,9 @@ void BuildBacklog(rt::Object& canvas, DayPictures& pictures) {
   Box(header, "LogHeaderLine", {0, -59, 0}, {kLogPanelWidth, 3}, kAccent);
   Label(header, "LogTitle", "대화 기록", 50, {-kLogPanelWidth / 2 + 60 + 200, 0, 0}, {400, 90},
         rt::TextAnchor::MiddleLeft, kText, true);
-  Label(header, "LogSubtitle", "오늘 있었던 대화", 28, {-kLogPanelWidth / 2 + 330 + 200, -4, 0}, {400, 60},
+  Label(header, "LogSubtitle", "오늘 있었던 대화", 30, {-kLogPanelWidth / 2 + 330 + 200, -4, 0}, {400, 60},
         rt::TextAnchor::MiddleLeft, kSubtle);
-  CaptionButton(header, "LogCloseButton", "닫기", {kLogPanelWidth / 2 - 100, 0, 0}, {140, 70}, kAccent,
+  CaptionButton(header, "LogCloseButton", "닫기", {kLogPanelWidth / 2 - 100, 0, 0}, {150, 104}, kAccent,
                 [] { LogPanelController::GetInstance().CloseLogPanel(); });
   rt::Object& footer = Box(panel, "LogFooter", {0, footerY, 0}, {kLogPanelWidth, 110}, kPanelSolid);
   Box(footer, "LogFooterLine", {0, 54, 0}, {kLogPanelWidth - 120, 2}, kFaint);
@@ -294,7 +294,7 @@ void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
   Label(card, "NextDayHeading", "오늘 하루가 저물었다", 34, {0, 150, 0}, {kW - 80, 56}, rt::TextAnchor::MiddleCenter,
         kSubtle);
   auto& date = Label(card, "NextDayDate", "", 64, {0, 70, 0}, {kW - 80, 96}, rt::TextAnchor::MiddleCenter, kText, true);
-  Label(card, "NextDayHint", "내일은 또 어떤 하루가 기다리고 있을까?", 28, {0, -10, 0}, {kW - 80, 50},
+  Label(card, "NextDayHint", "내일은 또 어떤 하루가 기다리고 있을까?", 30, {0, -10, 0}, {kW - 80, 50},
         rt::TextAnchor::MiddleCenter, kSubtle);
   rt::Button& next = CaptionButton(card, "NextDayButton", "다음 날로  ▶", {0, -125, 0}, {440, 110}, kAccent,
                                    [] { Eventcontroller::GetInstance().OnClickNextDayButton(); }, 40);

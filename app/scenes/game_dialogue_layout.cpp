@@ -142,9 +142,9 @@ rt::Button& TapArea(rt::Object& parent, const char* name, std::function<void()> 
 }
 
 void BuildUpperUi(rt::Object& canvas, OnOffDialogueBoxButton& onOff) {
-  rt::Object& bar = Box(canvas, "UpperUI", {0, 490, 0}, {rt::kCanvasWidth, 100}, {0.03f, 0.04f, 0.08f, 0.62f});
+  rt::Object& bar = Box(canvas, "UpperUI", {0, kUpperBarY, 0}, {rt::kCanvasWidth, kUpperBarH}, {0.03f, 0.04f, 0.08f, 0.62f});
   onOff.upperUI = &bar.Add<rt::FadeGroup>();
-  Box(bar, "UpperUILine", {0, -49, 0}, {rt::kCanvasWidth, 2}, {1, 1, 1, 0.10f});
+  Box(bar, "UpperUILine", {0, -kUpperBarH / 2 + 1, 0}, {rt::kCanvasWidth, 2}, {1, 1, 1, 0.10f});
 
   rt::Object& date = Box(bar, "DateBox", {-745, 0, 0}, {330, 72}, {1, 1, 1, 0.07f});
   rt::Object& badge = Box(bar, "AutoBadge", {-510, 0, 0}, {110, 52}, kAccent);
@@ -172,7 +172,8 @@ void BuildDialogueBox(rt::Object& canvas, DialogueManager& story, OnOffDialogueB
   story.nameText = &Label(name, "NameText", "", 40, {0, 0, 0}, {320, 70}, rt::TextAnchor::MiddleCenter, kText, true);
   for (std::size_t i = 0; i < story.nameTagSprite.size(); ++i) story.nameTagSprite[i].color = kNameTag[i];
 
-  rt::Text& text = Label(box, "DialogueText", "", 44, {-20, -12, 0}, {1600, 200}, rt::TextAnchor::UpperLeft, kText);
+  // From under the name tag to just above the box's foot: five rows at the shrunk size.
+  rt::Text& text = Label(box, "DialogueText", "", 44, {-20, -27, 0}, {1600, 230}, rt::TextAnchor::UpperLeft, kText);
   text.lineSpacing = 1.1f;
   story.dialogueText = &text;
   text.object().Add<FitDialogueText>().text = &text;
@@ -229,7 +230,8 @@ rt::Slider& SliderRow(rt::Object& panel, const char* name, const char* caption, 
         rt::TextAnchor::MiddleLeft, kSubtle);
   rt::Object& o = panel.AddChild(name);
   o.position = {left + kLabelW + 20 + kBarW / 2, y, 0};
-  o.size = {kBarW, 60};
+  // The bar is thin; the finger's target is the whole row's height.
+  o.size = {kBarW, kMinTouch + 2};
   auto& slider = o.Add<rt::Slider>();
   slider.AddListener([onChange = std::move(onChange)](float) { onChange(); });
   Box(o, "Track", {0, 0, 0}, {kBarW, 12}, {1, 1, 1, 0.16f});
@@ -249,8 +251,9 @@ std::pair<rt::Image*, rt::Image*> ModeRow(rt::Object& panel, const char* caption
                                           std::function<void()> onSecond) {
   Label(panel, (std::string(first) + "Label").c_str(), caption, 34, {left + 110, y, 0}, {220, 60},
         rt::TextAnchor::MiddleLeft, kSubtle);
-  rt::Button& a = CaptionButton(panel, first, firstCaption, {left + 240 + 75, y, 0}, {150, 70}, kIdle, std::move(onFirst));
-  rt::Button& b = CaptionButton(panel, second, secondCaption, {left + 240 + 170 + 75, y, 0}, {150, 70}, kIdle,
+  rt::Button& a = CaptionButton(panel, first, firstCaption, {left + 240 + 75, y, 0}, {150, kMinTouch + 2}, kIdle,
+                                std::move(onFirst));
+  rt::Button& b = CaptionButton(panel, second, secondCaption, {left + 240 + 170 + 75, y, 0}, {150, kMinTouch + 2}, kIdle,
                                 std::move(onSecond));
   return {a.object().Get<rt::Image>(), b.object().Get<rt::Image>()};
 }
@@ -299,11 +302,11 @@ void BuildSettingsPanel(rt::Object& canvas) {
   panel.SetActive(false);
   panelManager.settingPanel = panel.Get<rt::FadeGroup>();
 
-  Box(panel, "SettingHeader", {0, kH / 2 - 50, 0}, {kW, 100}, kHeader);
-  Box(panel, "SettingHeaderLine", {0, kH / 2 - 101, 0}, {kW, 3}, kAccent);
-  Label(panel, "SettingTitle", "설정", 52, {-kW / 2 + 60 + 150, kH / 2 - 50, 0}, {300, 90},
+  Box(panel, "SettingHeader", {0, kH / 2 - 56, 0}, {kW, 112}, kHeader);
+  Box(panel, "SettingHeaderLine", {0, kH / 2 - 113, 0}, {kW, 3}, kAccent);
+  Label(panel, "SettingTitle", "설정", 52, {-kW / 2 + 60 + 150, kH / 2 - 56, 0}, {300, 90},
         rt::TextAnchor::MiddleLeft, kText, true);
-  CaptionButton(panel, "SettingCloseButton", "닫기", {kW / 2 - 100, kH / 2 - 50, 0}, {140, 70}, kAccent,
+  CaptionButton(panel, "SettingCloseButton", "닫기", {kW / 2 - 100, kH / 2 - 56, 0}, {150, 104}, kAccent,
                 [] { SettingPanelManager::GetInstance().CloseSettingPanel(); });
 
   auto on = [](void (SettingPanelManager::*fn)()) {
@@ -313,7 +316,7 @@ void BuildSettingsPanel(rt::Object& canvas) {
   Label(panel, "PlayHeading", "플레이", 30, {kLeft + 150, 250, 0}, {300, 50}, rt::TextAnchor::MiddleLeft, kAccent, true);
   auto [touch, autoMode] = ModeRow(panel, "진행 방식", kLeft, 170, "TouchButton", "터치", on(&SettingPanelManager::TouchBtn),
                                    "AutoButton", "오토", on(&SettingPanelManager::AutoBtn));
-  auto [effect, nonEffect] = ModeRow(panel, "연출 효과", kLeft, 60, "EffectButton", "켜기", on(&SettingPanelManager::EffectBtn),
+  auto [effect, nonEffect] = ModeRow(panel, "연출 효과", kLeft, 50, "EffectButton", "켜기", on(&SettingPanelManager::EffectBtn),
                                      "NonEffectButton", "끄기", on(&SettingPanelManager::NonEffectBtn));
   panelManager.touchBtn = touch;
   panelManager.autoBtn = autoMode;
@@ -324,19 +327,21 @@ void BuildSettingsPanel(rt::Object& canvas) {
     (*sprites)[0].color = kIdle;
     (*sprites)[1].color = kAccent;
   }
-  panelManager.textSpeedBar = &SliderRow(panel, "TextSpeedBar", "텍스트 속도", kLeft, -50, on(&SettingPanelManager::TextSpeedBar));
-  Label(panel, "TextSpeedSlow", "느리게", 24, {kLeft + 240 + 40, -95, 0}, {120, 36}, rt::TextAnchor::MiddleLeft, kSubtle);
-  Label(panel, "TextSpeedFast", "즉시", 24, {kLeft + 240 + 320 - 40, -95, 0}, {120, 36}, rt::TextAnchor::MiddleRight, kSubtle);
+  panelManager.textSpeedBar = &SliderRow(panel, "TextSpeedBar", "텍스트 속도", kLeft, -70, on(&SettingPanelManager::TextSpeedBar));
+  Label(panel, "TextSpeedSlow", "느리게", 30, {kLeft + 240 + 60, -138, 0}, {120, 40}, rt::TextAnchor::MiddleLeft, kSubtle);
+  Label(panel, "TextSpeedFast", "즉시", 30, {kLeft + 240 + 320 - 60, -138, 0}, {120, 40}, rt::TextAnchor::MiddleRight, kSubtle);
 
   Label(panel, "SoundHeading", "사운드", 30, {kRight + 150, 250, 0}, {300, 50}, rt::TextAnchor::MiddleLeft, kAccent, true);
+  // One row a finger's height apart.
+  constexpr float kRow = kMinTouch + 4;
   panelManager.bgmBar = &SliderRow(panel, "BgmBar", "배경음", kRight, 170, on(&SettingPanelManager::BgmBar));
-  panelManager.effectBar = &SliderRow(panel, "EffectBar", "효과음", kRight, 70, on(&SettingPanelManager::EffectBar));
-  panelManager.jiyooBar = &SliderRow(panel, "JiyooBar", "지유 목소리", kRight, -30, on(&SettingPanelManager::JiyooBar));
-  panelManager.hannahBar = &SliderRow(panel, "HannahBar", "한나 목소리", kRight, -130, on(&SettingPanelManager::HannahBar));
-  panelManager.ruliBar = &SliderRow(panel, "RuliBar", "루리 목소리", kRight, -230, on(&SettingPanelManager::RuliBar));
+  panelManager.effectBar = &SliderRow(panel, "EffectBar", "효과음", kRight, 170 - kRow, on(&SettingPanelManager::EffectBar));
+  panelManager.jiyooBar = &SliderRow(panel, "JiyooBar", "지유 목소리", kRight, 170 - 2 * kRow, on(&SettingPanelManager::JiyooBar));
+  panelManager.hannahBar = &SliderRow(panel, "HannahBar", "한나 목소리", kRight, 170 - 3 * kRow, on(&SettingPanelManager::HannahBar));
+  panelManager.ruliBar = &SliderRow(panel, "RuliBar", "루리 목소리", kRight, 170 - 4 * kRow, on(&SettingPanelManager::RuliBar));
 
   Box(panel, "SettingFooterLine", {0, -kH / 2 + 90, 0}, {kW - 120, 2}, {1, 1, 1, 0.08f});
-  Label(panel, "SettingFooter", "설정은 창을 닫을 때 저장됩니다.", 26, {0, -kH / 2 + 48, 0}, {kW - 120, 50},
+  Label(panel, "SettingFooter", "설정은 창을 닫을 때 저장됩니다.", 30, {0, -kH / 2 + 48, 0}, {kW - 120, 50},
         rt::TextAnchor::MiddleCenter, kSubtle);
 }
 

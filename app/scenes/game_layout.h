@@ -7,6 +7,11 @@ class Object;
 
 namespace scenes {
 
+// The top bar: date, AUTO badge, album and title buttons, status panel; tall enough for buttons
+// of the layout kit's minimum.
+inline constexpr float kUpperBarH = 124;
+inline constexpr float kUpperBarY = 540 - kUpperBarH / 2;
+
 // The column of side buttons at the right of the dialogue: settings, skip, hide and the
 // backlog, top down, each a comfortable press above the layout kit's minimum.
 inline constexpr float kSideColumnX = 848;

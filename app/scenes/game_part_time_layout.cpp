@@ -51,10 +51,10 @@ std::unique_ptr<rt::Object> JobButtonTemplate() {
   // 0: the pin, 1: the caption, 2: the tag, 3: the marker (hidden).
   Box(*card, "Pin", {-kButtonW / 2 + 40, 0, 0}, {28, 28}, kPin);
   AddText(*card, "JobText", "", 40, {20, 0, 0}, {860, 110}, rt::TextAnchor::MiddleCenter, kInk, true, true);
-  AddText(*card, "JobTag", "모집중", 26, {kButtonW / 2 - 90, 0, 0}, {150, 50}, rt::TextAnchor::MiddleCenter, kPin, true,
+  AddText(*card, "JobTag", "모집중", 30, {kButtonW / 2 - 90, 0, 0}, {150, 50}, rt::TextAnchor::MiddleCenter, kPin, true,
           false);
-  rt::Object& marker = Box(*card, "NewMarker", {-kButtonW / 2 + 130, 0, 0}, {110, 46}, kAccent);
-  AddText(marker, "NewMarkerText", "추천", 26, {0, 0, 0}, {110, 46}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
+  rt::Object& marker = Box(*card, "NewMarker", {-kButtonW / 2 + 130, 0, 0}, {114, 50}, kAccent);
+  AddText(marker, "NewMarkerText", "추천", 30, {0, 0, 0}, {114, 50}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
   marker.SetActive(false);
   return card;
 }

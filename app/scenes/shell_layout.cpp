@@ -76,8 +76,8 @@ rt::FadeGroup& Window(rt::Object& parent, const char* name, const char* question
   Box(panel, "PanelLine", {0, 228, 0}, {980, 4}, kAccent);
   AddText(panel, "Question", question, 48, {0, 90, 0}, {900, 120}, rt::TextAnchor::MiddleCenter, kUiText, true, true);
   AddText(panel, "Note", note, 30, {0, -10, 0}, {900, 80}, rt::TextAnchor::MiddleCenter, kSubtle, false, true);
-  CaptionButton(panel, "OkayButton", "확인", {-170, -140, 0}, {280, 100}, kAccent, std::move(onOkay), 40);
-  auto& cancel = CaptionButton(panel, "CancelButton", "취소", {170, -140, 0}, {280, 100}, kHeader, std::move(onCancel), 40);
+  CaptionButton(panel, "OkayButton", "확인", {-170, -140, 0}, {300, 112}, kAccent, std::move(onOkay), 40);
+  auto& cancel = CaptionButton(panel, "CancelButton", "취소", {170, -140, 0}, {300, 112}, kHeader, std::move(onCancel), 40);
   cancel.autoplayRole = cancelRole;
   return group;
 }
@@ -195,12 +195,12 @@ void BuildTitle(rt::Scene& s) {
     });
   }
   const rt::Color plate{kPanelSolid.r, kPanelSolid.g, kPanelSolid.b, 0.85f};
-  CaptionButton(buttons, "AlbumButton", "앨범", {-240, -330, 0}, {200, 80}, plate, [] {
+  CaptionButton(buttons, "AlbumButton", "앨범", {-260, -340, 0}, {220, 110}, plate, [] {
     if (AlbumPanelManager* a = AlbumPanelManager::Find()) a->OpenAlbumPanel();
   });
-  CaptionButton(buttons, "SettingButton", "설정", {0, -330, 0}, {200, 80}, plate,
+  CaptionButton(buttons, "SettingButton", "설정", {0, -340, 0}, {220, 110}, plate,
                 [] { SettingPanelManager::GetInstance().OpenSettingPanel(); });
-  CaptionButton(buttons, "ExitButton", "종료", {240, -330, 0}, {200, 80}, plate, [] {
+  CaptionButton(buttons, "ExitButton", "종료", {260, -340, 0}, {220, 110}, plate, [] {
     if (PopUpExit* p = PopUpExit::Find()) p->OpenPopWindow();
   });
 

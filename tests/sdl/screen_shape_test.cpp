@@ -20,6 +20,7 @@ struct Screen {
   const char* name;
   int width, height;
   rt::SafeArea safe;
+  friend void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 };
 
 const Screen kScreens[] = {
@@ -104,13 +105,6 @@ class ScreenShapeTest : public testing_support::SdlTest, public ::testing::WithP
   }
   static bool InRect(const SDL_Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
-  void VisibleButtons(rt::Object& o, std::vector<rt::Object*>& out) {
-    if (!o.activeSelf()) return;
-    if (auto* b = o.Get<rt::Button>(); b && b->Pressable() && o.size.x > 0 && o.size.y > 0 &&
-                                       o.size.x < rt::kCanvasWidth && o.Get<rt::Image>())
-      out.push_back(&o);
-    for (auto& c : o.children()) VisibleButtons(*c, out);
-  }
 };
 
 TEST_P(ScreenShapeTest, PicturesFillTheBarsAndEverythingElseStaysOnTheCanvasInsideTheSafeArea) {
@@ -128,23 +122,36 @@ TEST_P(ScreenShapeTest, PicturesFillTheBarsAndEverythingElseStaysOnTheCanvasInsi
     if (!d.fillsScreen) rest.items.push_back(d);
   platform->Render(rest);
   const auto without = Window();
+  // The canvas's edge pixels are shared by both (edges round to whole pixels).
+  const SDL_Rect edge{canvas.x - 1, canvas.y - 1, canvas.w + 2, canvas.h + 2};
   int barPixels = 0, barsLit = 0, strays = 0;
+  std::string firstStray;
   for (int y = 0; y < windowHeight; y += 3)
     for (int x = 0; x < windowWidth; x += 3) {
-      if (InRect(canvas, x, y)) continue;
+      if (InRect(edge, x, y)) continue;
       ++barPixels;
       if (!Near(ToRgb(full.At(x, y)), Rgb{0, 0, 0}, 6)) ++barsLit;
-      if (!Near(ToRgb(without.At(x, y)), Rgb{0, 0, 0}, 0)) ++strays;
+      if (!Near(ToRgb(without.At(x, y)), Rgb{0, 0, 0}, 0) && strays++ == 0)
+        firstStray = std::to_string(x) + "," + std::to_string(y);
     }
   ASSERT_GT(barPixels, 0);
   EXPECT_GT(barsLit, barPixels * 9 / 10) << "the bars are not filled by the stage";
-  EXPECT_EQ(strays, 0) << "something other than the stage's pictures is drawn outside the canvas";
+  EXPECT_EQ(strays, 0) << "something other than the stage's pictures is drawn outside the canvas, first at "
+                        << firstStray;
 
-  std::vector<rt::Object*> buttons;
-  for (rt::Object* r : engine->roots())
-    if (r) VisibleButtons(*r, buttons);
-  ASSERT_GE(buttons.size(), 4u) << "the side buttons are not on screen";
-  for (rt::Object* b : buttons) EXPECT_TRUE(Inside(ToWindow(b->WorldRect()), safe)) << b->name << " leaves the safe area";
+  // Every control drawn on screen (not slid away or faded out) lies inside the safe area.
+  int controls = 0;
+  for (const rt::DrawItem& d : list.items) {
+    rt::Object* o = d.object.get();
+    if (!o || d.kind != rt::DrawItem::Kind::Picture || d.color.a <= 0.01f || !o->Get<rt::Button>() ||
+        !o->Get<rt::Button>()->Pressable() || o->size.x >= rt::kCanvasWidth)
+      continue;
+    const SDL_Rect r = ToWindow(o->WorldRect());
+    if (!SDL_HasIntersection(&r, &canvas)) continue;
+    ++controls;
+    EXPECT_TRUE(Inside(r, safe)) << o->name << " leaves the safe area";
+  }
+  EXPECT_GE(controls, 5) << "the side buttons are not on screen";
   rt::Object* box = Find("DialogueBox");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(Inside(ToWindow(box->WorldRect()), safe)) << "the text box sits on the gesture bar";
