@@ -146,9 +146,10 @@ int RunWindow(const Options& o) {
   rt::Engine engine(platform);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
-  // The window comes back at the size the player left it; a screenshot run keeps its own.
-  const bool remembersSize = !screenshot && !o.windowGiven;
-  if (remembersSize && !o.fullscreen) {
+  // The window comes back at the size the player left it, unless asked for another; a
+  // screenshot run keeps its own and remembers nothing.
+  const bool remembersSize = !screenshot;
+  if (remembersSize && !o.windowGiven && !o.fullscreen) {
     const int w = engine.prefs().GetInt(kWindowWidthKey, 0), h = engine.prefs().GetInt(kWindowHeightKey, 0);
     if (w >= 320 && h >= 180 && w <= 16384 && h <= 16384) platform.SetWindowSize(w, h);
   }

@@ -33,7 +33,7 @@ const rt::Color kGold{1.0f, 0.80f, 0.34f, 1};
 const rt::Color kFamilyAccent[4] = {
     {0.45f, 0.85f, 0.75f, 1}, {0.68f, 0.56f, 0.98f, 1}, {1.0f, 0.80f, 0.34f, 1}, {1.0f, 0.36f, 0.36f, 1}};
 
-constexpr float kBarWidth = 300;
+constexpr float kBarWidth = 250;
 constexpr float kBarHeight = 16;
 constexpr float kNoticeHeight = 76;
 // The rounded ends of a notice box stand out of its rectangle by this much.
@@ -84,14 +84,14 @@ void BarRow(rt::Object& panel, BarMask& mask, const char* key, const char* capti
   const std::string k = key;
   Label(panel, (k + "Caption").c_str(), caption, kMinLabel, {-310, y, 0}, {96, 40}, rt::TextAnchor::MiddleLeft, kSubtle,
         true);
-  rt::Object& track = Box(panel, (k + "Track").c_str(), {-118, y, 0}, {kBarWidth, kBarHeight}, kTrack);
+  rt::Object& track = Box(panel, (k + "Track").c_str(), {-252 + kBarWidth / 2, y, 0}, {kBarWidth, kBarHeight}, kTrack);
   // The bar itself draws nothing; it is the position the controller moves.
   rt::Object& b = track.AddChild((k + "Bar").c_str());
   b.size = {kBarWidth, kBarHeight};
   b.position = {-kBarWidth, 0, 0};
   rt::Object& fill = Box(track, (k + "Fill").c_str(), {0, 0, 0}, {0, kBarHeight}, color);
   fill.SetActive(false);
-  text = &Label(panel, (k + "Text").c_str(), "", kMinLabel, {98, y, 0}, {112, 40}, rt::TextAnchor::MiddleLeft, kText, true);
+  text = &Label(panel, (k + "Text").c_str(), "", kMinLabel, {82, y, 0}, {140, 40}, rt::TextAnchor::MiddleLeft, kText, true);
   bar = b.ref();
   mask.bars.emplace_back(b.ref(), fill.ref());
 }
