@@ -80,9 +80,9 @@ class Button : public CopyableComponent<Button> {
   std::string autoplayRole;
   // Called when a finger presses the button while it is not interactable: a short hint of why.
   std::function<void()> onPressWhileDisabled;
-  // Whether the draw list shows the pressed, hover and disabled looks on the button's picture;
-  // off where the layout draws its own locked look.
-  bool stateLook = true;
+  // Whether the draw list fades the button while it is not interactable; off where the layout
+  // draws a locked look of its own. Pressed and hover looks show either way.
+  bool disabledLook = true;
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void RemoveAllListeners() { onClick.clear(); }

@@ -27,8 +27,8 @@ enum class Look { Normal, Hover, Pressed, Disabled };
 
 Look LookOf(const Object& o, const Rect& rect, const Input* input) {
   const Button* b = o.Get<Button>();
-  if (!b || !b->stateLook) return Look::Normal;
-  if (!b->interactable) return Look::Disabled;
+  if (!b) return Look::Normal;
+  if (!b->interactable) return b->disabledLook ? Look::Disabled : Look::Normal;
   if (!input) return Look::Normal;
   // Pressed while the finger that took it is still over it; sliding off shows it will not click.
   if (input->pressedButton() == &o && input->pointerDown() && rect.Contains(input->pointer())) return Look::Pressed;

@@ -70,7 +70,7 @@ std::unique_ptr<rt::Object> CardTemplate(const char* name, rt::Color color) {
   auto card = std::make_unique<rt::Object>(name);
   card->size = {kButtonW, kButtonH};
   card->Add<rt::Image>().color = color;
-  card->Add<rt::Button>();
+  card->Add<rt::Button>().disabledLook = false;
   card->Add<ChoiceButtonLook>().normal = color;
   return card;
 }

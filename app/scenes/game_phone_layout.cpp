@@ -296,17 +296,6 @@ class TraitListView : public rt::Behaviour {
   }
 };
 
-// The chat app's button is greyed out until it can be pressed (before day 9).
-class AppButtonLook : public rt::Behaviour {
- public:
-  rt::Ref<rt::Button> button;
-  void Update() override {
-    rt::Button* b = button.get();
-    if (!b) return;
-    const float a = b->interactable ? 1.0f : 0.35f;
-    if (auto* img = b->object().Get<rt::Image>()) img->color.a = a;
-  }
-};
 
 rt::Object& PhoneScreen(rt::Object& phone, const char* name, const char* title, CellphoneController& hub) {
   // Room below the screen for a close button a finger can press.
@@ -349,7 +338,6 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
                       {"ScoreButton", "성적", -160, &hub.scoreButton, &CellphoneController::GoScore}};
   for (const App& a : apps)
     *a.ref = &CaptionButton(main, a.name, a.caption, {0, a.y, 0}, {420, 140}, kAccent, [&hub, go = a.go] { (hub.*go)(); }, 40);
-  main.Add<AppButtonLook>().button = hub.katokButton;
 
   rt::Object& ability = PhoneScreen(phone, "AbilityScreen", "특성", hub);
   if (traitList) {

@@ -8,6 +8,7 @@
 
 #include "app/scenes/scenes.h"
 #include "runtime/scene.h"
+#include "script/dialogue_manager.h"
 #include "tests/sdl/sdl_test.h"
 
 namespace {
@@ -58,6 +59,14 @@ class ScreenShapeTest : public testing_support::SdlTest, public ::testing::WithP
       SDL_Delay(2);
     }
     ASSERT_FALSE(Shown("FadeBoxForLoading")) << "the game scene never finished loading";
+    // And until every picture has arrived and the first line waits for its tap, so the frames
+    // the tests compare differ only by what they do.
+    const DialogueManager* story = DialogueManager::FindInstance();
+    ASSERT_NE(story, nullptr);
+    for (int i = 0; i < 900 && (engine->assets().pendingCount() > 0 || !story->WaitsForTap()); ++i) {
+      Step();
+      SDL_Delay(2);
+    }
     Step(60);
   }
 
