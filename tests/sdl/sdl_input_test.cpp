@@ -128,6 +128,25 @@ TEST_F(SdlInputTest, EscapeAndARightClickAreTheBackKey) {
   }
 }
 
+TEST_F(SdlInputTest, AMouseHoversOverTheTopmostButtonUntilItLeavesTheWindow) {
+  auto motion = [](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  };
+  motion(480, 270);
+  ASSERT_TRUE(Pump());
+  ASSERT_NE(engine->input().hoveredButton(), nullptr);
+  EXPECT_EQ(engine->input().hoveredButton()->name, "Over");
+  EXPECT_FALSE(engine->input().pointerDown()) << "hovering presses nothing";
+  WindowEvent(SDL_WINDOWEVENT_LEAVE);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(engine->input().hoveredButton(), nullptr);
+  EXPECT_EQ(overClicks + underClicks, 0);
+}
+
 TEST_F(SdlInputTest, TheWheelArrivesAsNotchesAtTheMouse) {
   SDL_WarpMouseInWindow(nullptr, 480, 270);
   SDL_Event e{};
