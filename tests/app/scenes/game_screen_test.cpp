@@ -1,6 +1,6 @@
 // The game scene's interface as a phone player meets it: a long line shrinks to fit its box
 // before it is typed, a locked skip says why when pressed, auto mode shows its badge, and the
-// backlog's rows grow with their text and scroll with the mouse wheel.
+// backlog's rows grow with their text, and the wheel scrolls the backlog and the messenger.
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "app/scenes/game_layout.h"
 #include "runtime/components.h"
 #include "script/log_panel_controller.h"
+#include "tests/phone/phone_fixture.h"
 #include "tests/script/story_fixture.h"
 
 namespace {
@@ -141,6 +142,42 @@ TEST_F(GameScreenTest, BacklogRowsGrowWithTheirTextAndTheWheelScrollsThem) {
   engine->input().Push(rt::PointerEvent{rt::PointerEvent::Kind::Wheel, viewport.WorldCenter(), -3});
   Step();
   EXPECT_FLOAT_EQ(content.position.y, end);
+}
+
+}  // namespace
+
+namespace {
+
+class MessengerWheelTest : public phone_testing::PhoneTest {};
+
+TEST_F(MessengerWheelTest, TheWheelOverTheBubblesScrollsThemWithinTheirRange) {
+  std::vector<std::pair<std::string, std::string>> mail;
+  for (int i = 0; i < 12; ++i) mail.emplace_back(i % 2 ? "최범" : "김지유", "메시지 " + std::to_string(i + 1));
+  WriteConversation("c_wheel", mail);
+  WriteScenario("t_wheel", {story_testing::Line("", "앞"), story_testing::Command("문자출력(c_wheel)")});
+  Play("t_wheel");
+  story().Click();
+  Step();
+  for (int guard = 0; guard < 11; ++guard) {
+    ASSERT_TRUE(MessengerWaits());
+    messenger().MessageTalk();
+    Step(20);
+  }
+  ASSERT_TRUE(MessengerWaits());
+  rt::Object& c = content();
+  const float end = c.position.y;
+  ASSERT_GT(end, 0) << "the bubbles do not overflow the screen";
+  const rt::Vec2 over = frame().WorldCenter();
+  engine->input().Push(rt::PointerEvent{rt::PointerEvent::Kind::Wheel, over, 1});
+  Step();
+  EXPECT_FLOAT_EQ(c.position.y, std::max(0.0f, end - 120));
+  engine->input().Push(rt::PointerEvent{rt::PointerEvent::Kind::Wheel, over, 100});
+  Step();
+  EXPECT_FLOAT_EQ(c.position.y, 0) << "the first bubble stops at the top";
+  // Away from the phone the wheel does nothing to it.
+  engine->input().Push(rt::PointerEvent{rt::PointerEvent::Kind::Wheel, {over.x + 700, over.y}, -1});
+  Step();
+  EXPECT_FLOAT_EQ(c.position.y, 0);
 }
 
 }  // namespace
