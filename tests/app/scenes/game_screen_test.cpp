@@ -1,5 +1,5 @@
 // The game scene's interface as a phone player meets it: a long line shrinks to fit its box
-// before it is typed, a locked skip says why when pressed, auto mode shows its badge, and the
+// before it is typed, a locked skip says why when pressed, auto mode shows its badge, the
 // backlog's rows grow with their text, and the wheel scrolls the backlog and the messenger.
 #include <set>
 #include <string>
