@@ -28,7 +28,11 @@ Plays the story. Without --headless it opens a window (1920x1080 canvas, scaled 
                        A headless run with --watch keeps to the wall clock
 
 Window:
-  --window WxH         window size in pixels (default: 1280x720)
+  --window WxH         window size in pixels (default: the size it had when last closed,
+                       else 1280x720)
+  --safe-area INSETS   keep the controls clear of a simulated notch and gesture bar: TOP,RIGHT,
+                       BOTTOM,LEFT in window pixels (e.g. 0,0,48,90), or phone (a notch at the
+                       left and a gesture bar at the bottom, sized from the window)
   --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)
   --screenshot FILE    run --frames N frames, write the canvas to FILE as a PNG and exit
   --frames N           frames to run before the screenshot (default: 60)
@@ -53,6 +57,13 @@ Headless player:
 
   --help               print this text
 )";
+}
+
+void PhoneSafeArea(int w, int h, int out[4]) {
+  out[0] = 0;
+  out[1] = 0;
+  out[2] = static_cast<int>(std::lround(h * 0.045));
+  out[3] = static_cast<int>(std::lround(w * 0.04));
 }
 
 namespace {
@@ -175,6 +186,27 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       o.windowWidth = static_cast<int>(w);
       o.windowHeight = static_cast<int>(h);
+      o.windowGiven = true;
+    } else if (a == "--safe-area") {
+      if (!value(v)) return std::nullopt;
+      if (v == "phone") {
+        o.safeAreaPhone = true;
+        continue;
+      }
+      o.safeAreaPhone = false;
+      std::size_t from = 0;
+      int k = 0;
+      for (; k < 4; ++k) {
+        const auto comma = v.find(',', from);
+        const std::string part = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (!ParseInt(part, n) || n < 0 || n > 4096 || (k < 3) == (comma == std::string::npos)) break;
+        o.safeArea[k] = static_cast<int>(n);
+        from = comma + 1;
+      }
+      if (k < 4) {
+        error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in pixels (0 to 4096) or phone";
+        return std::nullopt;
+      }
     } else if (a == "--set-pref") {
       if (!value(v)) return std::nullopt;
       const auto eq = v.find('=');

@@ -36,8 +36,16 @@ struct Options {
   std::string screenshot;
   long long frames = 0;
   int windowWidth = 1280, windowHeight = 720;
+  bool windowGiven = false;  // else the window takes the size it had when it was last closed
   bool fullscreen = false;
+  // Simulated safe-area insets in window pixels: top, right, bottom, left.
+  int safeArea[4] = {0, 0, 0, 0};
+  bool safeAreaPhone = false;  // the `phone` preset, sized from the window when it opens
 };
+
+// The `phone` preset of --safe-area for a window of w x h pixels: a camera notch at the left and
+// the gesture bar at the bottom, as a landscape phone reports them. Top, right, bottom, left.
+void PhoneSafeArea(int w, int h, int out[4]);
 
 // Parses argv; on a mistake returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

@@ -147,6 +147,10 @@ int RunHeadless(const Options& o) {
 }
 
 #ifdef GAME_HAVE_SDL
+// The window's last size, kept with the other preferences.
+constexpr const char* kWindowWidthKey = "window.width";
+constexpr const char* kWindowHeightKey = "window.height";
+
 int RunWindow(const Options& o) {
   const bool screenshot = !o.screenshot.empty();
   rt::sdl::SdlPlatform platform;
@@ -164,6 +168,20 @@ int RunWindow(const Options& o) {
   rt::Engine engine(platform);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
+  // The window comes back at the size the player left it, unless asked for another; a
+  // screenshot run keeps its own and remembers nothing.
+  const bool remembersSize = !screenshot;
+  if (remembersSize && !o.windowGiven && !o.fullscreen) {
+    const int w = engine.prefs().GetInt(kWindowWidthKey, 0), h = engine.prefs().GetInt(kWindowHeightKey, 0);
+    if (w >= 320 && h >= 180 && w <= 16384 && h <= 16384) platform.SetWindowSize(w, h);
+  }
+  int insets[4] = {o.safeArea[0], o.safeArea[1], o.safeArea[2], o.safeArea[3]};
+  if (o.safeAreaPhone) {
+    int w = o.windowWidth, h = o.windowHeight;
+    platform.WindowedSize(w, h);
+    PhoneSafeArea(w, h, insets);
+  }
+  platform.SetSafeArea(rt::SafeArea{insets[0], insets[1], insets[2], insets[3]});
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
   ContentReloader reloader(engine);
   StartWatching(reloader, o);
@@ -189,6 +207,10 @@ int RunWindow(const Options& o) {
       return 0;
     }
     if (o.maxFrames > 0 && frame >= o.maxFrames) break;
+  }
+  if (int w = 0, h = 0; remembersSize && platform.WindowedSize(w, h)) {
+    engine.prefs().SetInt(kWindowWidthKey, w);
+    engine.prefs().SetInt(kWindowHeightKey, h);
   }
   return 0;
 }

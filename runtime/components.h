@@ -26,6 +26,10 @@ class Image : public CopyableComponent<Image> {
   bool raycastTarget = false;
   // Keeps the picture's proportions inside the object's rectangle.
   bool preserveAspect = false;
+  // A picture of the whole stage (a background, an event picture, a curtain): on a screen of
+  // other proportions than the canvas it grows to cover the whole window, cropped, instead of
+  // leaving bars. Everything else stays inside the canvas.
+  bool fillsScreen = false;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -74,6 +78,11 @@ class Button : public CopyableComponent<Button> {
   std::vector<std::function<void()>> onClick;
   // Tells the headless player which buttons it may press by itself ("" = never).
   std::string autoplayRole;
+  // Called when a finger presses the button while it is not interactable: a short hint of why.
+  std::function<void()> onPressWhileDisabled;
+  // Whether the draw list fades the button while it is not interactable; off where the layout
+  // draws a locked look of its own. Pressed and hover looks show either way.
+  bool disabledLook = true;
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void RemoveAllListeners() { onClick.clear(); }

@@ -12,6 +12,7 @@
 
 #include "runtime/assets_types.h"
 #include "runtime/components.h"
+#include "runtime/input.h"
 #include "runtime/math.h"
 #include "runtime/object.h"
 
@@ -26,7 +27,11 @@ struct DrawItem {
   std::shared_ptr<const TextLayout> text;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool bold = false;
+  // Dark ink, so a light ground: named tag colours take their shades for light grounds.
+  bool onLight = false;
   float tagFade = 1;  // what the alpha of colours set by tags is multiplied by
+  // Covers the whole window on screens of other proportions (a stage picture); see Image.
+  bool fillsScreen = false;
   std::shared_ptr<const WeatherFrame> weather;
   // Where the item came from, for inspection; empty once that object is destroyed.
   ObjectRef object;
@@ -37,8 +42,16 @@ struct DrawList {
   void Clear() { items.clear(); }
 };
 
+// How a button's picture looks in each state. Pressed and hovered, a dark plate lightens and a
+// light one darkens, by more when pressed; while it cannot be pressed, it and its caption fade.
+// A state, not an animation: the look changes the frame the state does and stays.
+inline constexpr float kPressedShift = 0.28f;
+inline constexpr float kHoverShift = 0.12f;
+inline constexpr float kDisabledAlpha = 0.45f;
+
 // Appends the drawables of the active subtrees of `roots`, in child order. Weather fields move
-// on to frame `frame` by `dt`.
-void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt);
+// on to frame `frame` by `dt`. With `input`, buttons show their pressed and hover looks.
+void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt,
+                   const Input* input = nullptr);
 
 }  // namespace rt

@@ -238,7 +238,7 @@ void Engine::ArrangeLayouts() {
 const DrawList& Engine::BuildDrawListNow() {
   ArrangeLayouts();
   drawList_.Clear();
-  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime());
+  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime(), &input_);
   return drawList_;
 }
 

@@ -45,6 +45,17 @@ void Input::Dispatch(const std::vector<Object*>& roots) {
     }
   };
   for (const auto& e : events) {
+    if (e.kind == PointerEvent::Kind::Wheel) {
+      wheel_ += e.wheel;
+      wheelAt_ = e.position;
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Hover) {
+      if (!down_) pointer_ = e.position;
+      Object* t = HitTest(roots, e.position);
+      hovered_ = t && t->Get<Button>() ? t->ref() : ObjectRef();
+      continue;
+    }
     pointer_ = e.position;
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
@@ -57,6 +68,11 @@ void Input::Dispatch(const std::vector<Object*>& roots) {
             dragTo(e.position);
           } else if (auto* b = t->Get<Button>(); b && b->Pressable()) {
             pressed_ = t->ref();
+          } else if (b && !b->interactable && b->onPressWhileDisabled && t->activeInHierarchy()) {
+            // A button that cannot be pressed says why when asked, so the player is not left
+            // wondering; only its own lock counts, not a panel's fade.
+            auto why = b->onPressWhileDisabled;
+            why();
           }
         }
         break;
@@ -75,6 +91,8 @@ void Input::Dispatch(const std::vector<Object*>& roots) {
           if (auto* b = pressed->Get<Button>()) b->Press();
         break;
       }
+      case PointerEvent::Kind::Hover:
+      case PointerEvent::Kind::Wheel: break;
     }
   }
 }

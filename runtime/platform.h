@@ -14,6 +14,14 @@
 
 namespace rt {
 
+// How far the screen's cut-outs and system bars reach in from each edge of the window, in the
+// window's pixels: a notch, rounded corners, the gesture bar. Controls stay inside; pictures of
+// the whole stage may run under them.
+struct SafeArea {
+  int top = 0, right = 0, bottom = 0, left = 0;
+  bool operator==(const SafeArea&) const = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -33,6 +41,9 @@ class Platform {
   virtual void Tick(double /*dt*/) {}
 
   virtual bool InternetReachable() const { return internetReachable; }
+  // On a phone the glue to the system sets it as the screen reports it (and again when the
+  // screen turns); on the desktop `--safe-area` simulates one.
+  virtual void SetSafeArea(const SafeArea& insets) { safeArea = insets; }
   virtual void SetNeverSleep(bool on) { neverSleep = on; }
 
   // Draws one frame from the plain list; the headless backend keeps the list for inspection.
@@ -42,6 +53,7 @@ class Platform {
 
   bool internetReachable = true;
   bool neverSleep = false;
+  SafeArea safeArea;
 };
 
 }  // namespace rt

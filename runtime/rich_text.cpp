@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 
 #include "runtime/utf8.h"
 
@@ -21,6 +22,23 @@ int HexDigit(char c) {
 Color FromRgb(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
 }
+
+// The names rich text has always understood. Each is drawn in a shade of its hue that keeps
+// 4.5:1 against the ground it is set on: lifted towards white on the dark interface, deepened
+// on light cards. Names whose usual value already reads keep it.
+const struct NamedColor {
+  const char* n;
+  std::uint32_t onDark, onLight;
+} kNames[] = {
+    {"red", 0xFF6B6B, 0xC40000},       {"green", 0x5ED36A, 0x00701C},     {"blue", 0x8FA8FF, 0x0000FF},
+    {"white", 0xFFFFFF, 0x5C5C5C},     {"black", 0xA3A8BC, 0x000000},     {"yellow", 0xFFFF00, 0x666600},
+    {"orange", 0xFFA500, 0x8A5800},    {"purple", 0xC98AE6, 0x800080},    {"grey", 0xA6A6A6, 0x5C5C5C},
+    {"gray", 0xA6A6A6, 0x5C5C5C},      {"cyan", 0x00FFFF, 0x006B6B},      {"aqua", 0x00FFFF, 0x006B6B},
+    {"magenta", 0xFF5CFF, 0xB000B0},   {"lime", 0x00FF00, 0x00701C},      {"brown", 0xD9917A, 0xA52A2A},
+    {"navy", 0x9AA6FF, 0x000080},      {"silver", 0xC0C0C0, 0x5C5C5C},    {"teal", 0x4FCFC7, 0x006B6B},
+    {"maroon", 0xE68A96, 0x800000},    {"olive", 0xC9C94F, 0x636300},     {"lightblue", 0xADD8E6, 0x4A5F66},
+    {"darkblue", 0x9AA6FF, 0x0000A0},  {"fuchsia", 0xFF5CFF, 0xB000B0},
+};
 }  // namespace
 
 float FixedFontMetrics::Advance(char32_t cp, int size, bool) const {
@@ -35,7 +53,8 @@ const FontMetrics& CurrentFontMetrics() {
 
 void SetFontMetrics(const FontMetrics* m) { g_metrics = m; }
 
-bool ParseColorName(std::string_view name, Color& out) {
+bool ParseColorName(std::string_view name, Color& out, std::uint8_t* named) {
+  if (named) *named = 0;
   if (!name.empty() && name.front() == '"' && name.back() == '"' && name.size() >= 2)
     name = name.substr(1, name.size() - 2);
   if (!name.empty() && name[0] == '#') {
@@ -55,22 +74,18 @@ bool ParseColorName(std::string_view name, Color& out) {
     }
     return true;
   }
-  // The names rich text has always understood, with their usual values.
-  static const struct {
-    const char* n;
-    std::uint32_t rgb;
-  } kNames[] = {{"red", 0xFF0000},     {"green", 0x008000}, {"blue", 0x0000FF},   {"white", 0xFFFFFF},
-                {"black", 0x000000},   {"yellow", 0xFFFF00}, {"orange", 0xFFA500}, {"purple", 0x800080},
-                {"grey", 0x808080},    {"gray", 0x808080},   {"cyan", 0x00FFFF},   {"aqua", 0x00FFFF},
-                {"magenta", 0xFF00FF}, {"lime", 0x00FF00},   {"brown", 0xA52A2A},  {"navy", 0x000080},
-                {"silver", 0xC0C0C0},  {"teal", 0x008080},   {"maroon", 0x800000}, {"olive", 0x808000},
-                {"lightblue", 0xADD8E6}, {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}};
-  for (auto& e : kNames)
-    if (name == e.n) {
-      out = FromRgb(e.rgb);
+  for (std::size_t k = 0; k < std::size(kNames); ++k)
+    if (name == kNames[k].n) {
+      out = FromRgb(kNames[k].onDark);
+      if (named) *named = static_cast<std::uint8_t>(k + 1);
       return true;
     }
   return false;
+}
+
+Color NamedColorOnLight(std::uint8_t named) {
+  if (named == 0 || named > std::size(kNames)) return Color::Black();
+  return FromRgb(kNames[named - 1].onLight);
 }
 
 std::vector<StyledChar> ParseRichText(std::string_view text, int baseSize) {
@@ -78,16 +93,17 @@ std::vector<StyledChar> ParseRichText(std::string_view text, int baseSize) {
     int size;
     bool hasColor;
     Color color;
+    std::uint8_t named;
   };
   std::vector<Style> colorStack, sizeStack;
   std::vector<StyledChar> out;
   out.reserve(text.size());
-  Style cur{baseSize, false, {}};
+  Style cur{baseSize, false, {}, 0};
 
   auto emit = [&](std::string_view literal) {
     for (std::size_t i = 0; i < literal.size();) {
       const char32_t cp = DecodeUtf8(literal, i);
-      out.push_back(StyledChar{cp, cur.size, cur.hasColor, cur.color});
+      out.push_back(StyledChar{cp, cur.size, cur.hasColor, cur.color, cur.named});
     }
   };
 
@@ -100,15 +116,18 @@ std::vector<StyledChar> ParseRichText(std::string_view text, int baseSize) {
         bool handled = false;
         if (tag.rfind("color=", 0) == 0) {
           Color c;
-          if (ParseColorName(tag.substr(6), c)) {
+          std::uint8_t named = 0;
+          if (ParseColorName(tag.substr(6), c, &named)) {
             colorStack.push_back(cur);
             cur.hasColor = true;
             cur.color = c;
+            cur.named = named;
             handled = true;
           }
         } else if (tag == "/color" && !colorStack.empty()) {
           cur.hasColor = colorStack.back().hasColor;
           cur.color = colorStack.back().color;
+          cur.named = colorStack.back().named;
           colorStack.pop_back();
           handled = true;
         } else if (tag.rfind("size=", 0) == 0) {
@@ -219,7 +238,7 @@ TextLayout LayoutText(const std::vector<StyledChar>& chars, float maxWidth, cons
         !(chars.size() > 0 && &c != &chars.front() && (&c - 1)->cp == U'\n')) {
       continue;
     }
-    row.glyphs.push_back(PlacedGlyph{c.cp, x, adv, c.size, c.hasColor, c.color});
+    row.glyphs.push_back(PlacedGlyph{c.cp, x, adv, c.size, c.hasColor, c.color, c.named});
     x += adv;
   }
   if (!row.glyphs.empty() || !chars.empty()) finish(row, lastSize);

@@ -4,6 +4,7 @@
 // size a layout asks for is the size that is drawn.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +39,19 @@ struct StyledChar {
   int size = 0;
   bool hasColor = false;  // false: the element's own colour
   Color color;
+  std::uint8_t named = 0;  // the colour came from a name: its number from 1, see NamedColorOnLight
 };
 
 std::vector<StyledChar> ParseRichText(std::string_view text, int baseSize);
 // The text without its tags (what a reader of the box sees).
 std::string PlainText(std::string_view text);
-bool ParseColorName(std::string_view name, Color& out);
+// A colour tag's value: "#RRGGBB", "#RRGGBBAA" or a name. A name gives the shade of that colour
+// that reads at 4.5:1 or better on the interface's dark boxes and panels (the usual "green" is
+// too dark on navy); `named` says which name it was, 0 for a hex value.
+bool ParseColorName(std::string_view name, Color& out, std::uint8_t* named = nullptr);
+// The shade of a named colour for text set on a light ground (dark ink: the choice cards, the
+// phone's screen), as readable there.
+Color NamedColorOnLight(std::uint8_t named);
 
 struct PlacedGlyph {
   char32_t cp;
@@ -52,6 +60,7 @@ struct PlacedGlyph {
   int size;
   bool hasColor;
   Color color;
+  std::uint8_t named = 0;
 };
 
 struct TextRow {

@@ -39,7 +39,7 @@ void BuildAlbum(rt::Object& canvas) {
   auto& album = managerObject.Add<AlbumPanelManager>();
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
 
-  rt::Object& backdrop = Box(canvas, "AlbumRectBox", {0, 0, 0}, kFull, rt::Color::White(0));
+  rt::Object& backdrop = FillScreen(Box(canvas, "AlbumRectBox", {0, 0, 0}, kFull, rt::Color::White(0)));
   backdrop.Get<rt::Image>()->raycastTarget = true;
   backdrop.Add<rt::Button>().AddListener([] { CallAlbum(&AlbumPanelManager::CloseAlbumPanel); });
   backdrop.SetActive(false);
@@ -55,11 +55,11 @@ void BuildAlbum(rt::Object& canvas) {
   panel.Add<rt::FadeGroup>().alpha = 0;
   panel.SetActive(false);
   album.albumPanel = panel.Get<rt::FadeGroup>();
-  Box(panel, "AlbumHeader", {0, kPanelH / 2 - 50, 0}, {kPanelW, 100}, kHeader);
-  Box(panel, "AlbumHeaderLine", {0, kPanelH / 2 - 101, 0}, {kPanelW, 3}, kAccent);
-  AddText(panel, "AlbumTitle", "앨범", 52, {-kPanelW / 2 + 210, kPanelH / 2 - 50, 0}, {300, 90},
+  Box(panel, "AlbumHeader", {0, kPanelH / 2 - 56, 0}, {kPanelW, 112}, kHeader);
+  Box(panel, "AlbumHeaderLine", {0, kPanelH / 2 - 113, 0}, {kPanelW, 3}, kAccent);
+  AddText(panel, "AlbumTitle", "앨범", 52, {-kPanelW / 2 + 210, kPanelH / 2 - 56, 0}, {300, 90},
           rt::TextAnchor::MiddleLeft, kUiText, true, true);
-  CaptionButton(panel, "AlbumCloseButton", "닫기", {kPanelW / 2 - 100, kPanelH / 2 - 50, 0}, {140, 70}, kAccent,
+  CaptionButton(panel, "AlbumCloseButton", "닫기", {kPanelW / 2 - 100, kPanelH / 2 - 56, 0}, {150, 104}, kAccent,
                 [] { CallAlbum(&AlbumPanelManager::CloseAlbumPanel); });
 
   rt::Object& viewerObject = canvas.AddChild("AlbumFullScreen");
@@ -113,9 +113,9 @@ void BuildAlbum(rt::Object& canvas) {
     }
   }
   const rt::Color plate = kHeader;
-  CaptionButton(panel, "AlbumPrevButton", "◀ 이전", {-300, -kPanelH / 2 + 60, 0}, {220, 80}, plate,
+  CaptionButton(panel, "AlbumPrevButton", "◀ 이전", {-300, -kPanelH / 2 + 66, 0}, {240, 106}, plate,
                 [] { CallAlbum(&AlbumPanelManager::PrevBtn); });
-  CaptionButton(panel, "AlbumNextButton", "다음 ▶", {300, -kPanelH / 2 + 60, 0}, {220, 80}, plate,
+  CaptionButton(panel, "AlbumNextButton", "다음 ▶", {300, -kPanelH / 2 + 66, 0}, {240, 106}, plate,
                 [] { CallAlbum(&AlbumPanelManager::NextBtn); });
   album.SetWindowPage();
   LoadPictures(managerObject, std::move(loads));

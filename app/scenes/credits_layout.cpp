@@ -1,6 +1,7 @@
 // The ending credits of the game scene: a black curtain over the whole screen, the surface the
 // credits clip plays on, and the skip button shown once an ending has been seen.
 #include "album/album_panel_manager.h"
+#include "app/scenes/game_layout.h"
 #include "app/scenes/layout_kit.h"
 #include "app/scenes/shell_layout.h"
 #include "runtime/engine.h"
@@ -19,7 +20,7 @@ void BuildEndingCredits(rt::Object& canvas) {
   video.address = EndingController::kCreditsClip;
   ending.videoPlayer = &video;
 
-  rt::Object& curtain = Box(o, "EndingRectBox", {0, 0, 0}, full, rt::Color::Black());
+  rt::Object& curtain = FillScreen(Box(o, "EndingRectBox", {0, 0, 0}, full, rt::Color::Black()));
   curtain.Get<rt::Image>()->raycastTarget = true;  // nothing under the credits takes a tap
   curtain.Add<rt::FadeGroup>().alpha = 0;
   curtain.SetActive(false);
@@ -32,7 +33,7 @@ void BuildEndingCredits(rt::Object& canvas) {
   screen.SetActive(false);
   ending.screen = screen.Get<rt::Image>();
 
-  rt::Button& skip = CaptionButton(o, "EndingSkipButton", "건너뛰기", {800, -470, 0}, {240, 80},
+  rt::Button& skip = CaptionButton(o, "EndingSkipButton", "건너뛰기", {790, -460, 0}, {260, 108},
                                    {kPanelSolid.r, kPanelSolid.g, kPanelSolid.b, 0.8f}, [] {
                                      if (EndingController* e = EndingController::FindInstance()) e->OnClickSkipBtn();
                                    });
@@ -45,12 +46,12 @@ void BuildGameShellButtons(rt::Object& canvas) {
   // In the top bar, between the date and the status panel, so they hide with the interface.
   rt::Object* bar = canvas.Find("UpperUI");
   rt::Object& parent = bar ? *bar : canvas;
-  const float y = bar ? 0 : 490;
+  const float y = bar ? 0 : kUpperBarY;
   const rt::Color plate{1, 1, 1, 0.10f};
-  CaptionButton(parent, "AlbumButton", "앨범", {-440, y, 0}, {150, 64}, plate, [] {
+  CaptionButton(parent, "AlbumButton", "앨범", {-330, y, 0}, {160, 108}, plate, [] {
     if (AlbumPanelManager* a = AlbumPanelManager::Find()) a->OpenAlbumPanel();
   }, 30);
-  CaptionButton(parent, "TitleButton", "타이틀", {-280, y, 0}, {150, 64}, plate, [] {
+  CaptionButton(parent, "TitleButton", "타이틀", {-160, y, 0}, {160, 108}, plate, [] {
     if (PopUpExit* p = PopUpExit::Find()) p->OpenPopTitleWindow();
   }, 30);
 }

@@ -70,7 +70,7 @@ std::unique_ptr<rt::Object> CardTemplate(const char* name, rt::Color color) {
   auto card = std::make_unique<rt::Object>(name);
   card->size = {kButtonW, kButtonH};
   card->Add<rt::Image>().color = color;
-  card->Add<rt::Button>();
+  card->Add<rt::Button>().disabledLook = false;
   card->Add<ChoiceButtonLook>().normal = color;
   return card;
 }
@@ -78,11 +78,11 @@ std::unique_ptr<rt::Object> CardTemplate(const char* name, rt::Color color) {
 std::unique_ptr<rt::Object> NormalButtonTemplate() {
   auto card = CardTemplate("ChoiceButton", kCard);
   // 0: the condition lines, 1: the caption, 2: the random marker.
-  Label(*card, "ConditionText", "", 26, {445, 0, 0}, {270, 120}, rt::TextAnchor::MiddleRight, kInk, true, false)
+  Label(*card, "ConditionText", "", 30, {445, 0, 0}, {270, 120}, rt::TextAnchor::MiddleRight, kInk, true, false)
       .lineSpacing = 0.95f;
   Label(*card, "ChoiceText", "", 38, {-40, 0, 0}, {760, 116}, rt::TextAnchor::MiddleCenter, kInk, true);
-  rt::Object& marker = Box(*card, "RandomMarker", {-530, 0, 0}, {104, 46}, kAccent);
-  Label(marker, "RandomMarkerText", "랜덤", 26, {0, 0, 0}, {104, 46}, rt::TextAnchor::MiddleCenter, kUiText, true);
+  rt::Object& marker = Box(*card, "RandomMarker", {-525, 0, 0}, {114, 50}, kAccent);
+  Label(marker, "RandomMarkerText", "랜덤", 30, {0, 0, 0}, {114, 50}, rt::TextAnchor::MiddleCenter, kUiText, true);
   marker.SetActive(false);
   Box(*card, "Accent", {-kButtonW / 2 + 4, 0, 0}, {8, kButtonH}, kAccent);
   return card;
@@ -91,10 +91,10 @@ std::unique_ptr<rt::Object> NormalButtonTemplate() {
 std::unique_ptr<rt::Object> AdButtonTemplate() {
   auto card = CardTemplate("AdChoiceButton", kAdCard);
   // 0: the reward caption, 1: the caption.
-  Label(*card, "RewardText", "", 28, {400, 0, 0}, {360, 116}, rt::TextAnchor::MiddleRight, {0.62f, 0.18f, 0.30f, 1}, true);
+  Label(*card, "RewardText", "", 30, {400, 0, 0}, {360, 116}, rt::TextAnchor::MiddleRight, {0.62f, 0.18f, 0.30f, 1}, true);
   Label(*card, "ChoiceText", "", 38, {-60, 0, 0}, {720, 116}, rt::TextAnchor::MiddleCenter, kInk, true);
-  rt::Object& badge = Box(*card, "AdBadge", {-530, 0, 0}, {104, 46}, kInk);
-  Label(badge, "AdBadgeText", "▶ 광고", 24, {0, 0, 0}, {104, 46}, rt::TextAnchor::MiddleCenter, kUiText, true);
+  rt::Object& badge = Box(*card, "AdBadge", {-520, 0, 0}, {124, 50}, kInk);
+  Label(badge, "AdBadgeText", "▶ 광고", kMinLabel, {0, 0, 0}, {124, 50}, rt::TextAnchor::MiddleCenter, kUiText, true);
   Box(*card, "Accent", {-kButtonW / 2 + 4, 0, 0}, {8, kButtonH}, {0.95f, 0.66f, 0.20f, 1});
   return card;
 }
@@ -107,7 +107,7 @@ void BuildChoicePanel(rt::Object& canvas) {
   fade.alpha = 0;
   fade.interactable = false;
   // Nothing under the panel takes a tap while the player decides.
-  Box(panel, "ChoiceBackdrop", {}, kFull, {0.02f, 0.03f, 0.07f, 0.72f}).Get<rt::Image>()->raycastTarget = true;
+  FillScreen(Box(panel, "ChoiceBackdrop", {}, kFull, {0.02f, 0.03f, 0.07f, 0.72f})).Get<rt::Image>()->raycastTarget = true;
 
   rt::Object& frame = panel.AddChild("ChoiceButtonFrame");
   frame.position = {0, -60, 0};
@@ -135,7 +135,7 @@ void BuildChoicePanel(rt::Object& canvas) {
 void BuildFakeChoicePanel(rt::Object& canvas) {
   rt::Object& holder = canvas.AddChild(FakeChoicePanelController::kObjectName);
   auto& controller = holder.Add<FakeChoicePanelController>();
-  rt::Object& panel = Box(holder, "FakeChoicePanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.78f});
+  rt::Object& panel = FillScreen(Box(holder, "FakeChoicePanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.78f}));
   panel.Get<rt::Image>()->raycastTarget = true;
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;

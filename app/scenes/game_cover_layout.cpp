@@ -11,6 +11,7 @@ void BuildLoadingCover(rt::Object& canvas) {
   cover.size = {rt::kCanvasWidth, rt::kCanvasHeight};
   auto& img = cover.Add<rt::Image>();
   img.color = rt::Color::White();
+  img.fillsScreen = true;
   // It takes the pointer while it shows, so nothing under it is pressed before the stage is back.
   img.raycastTarget = true;
   rt::Object& data = canvas.AddChild("DataManager");

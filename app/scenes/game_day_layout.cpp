@@ -28,11 +28,16 @@ const rt::Color kFaint{1, 1, 1, 0.08f};
 const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
 const char* const kRectBox = "Assets/Images/Background/RectBox.jpg";
 
-// The backlog's content, in the panel's units: entries of 1600 x 200, and the offset at which
-// the content shows its end (the controller scrolls there from four entries on). The viewport
-// holds three entries and a little more.
+// The backlog's content, in the panel's units: entries 1600 wide and at least 200 high (taller
+// when their sentence needs it), and the offset at which the content shows its end (the
+// controller scrolls there from four entries on). The viewport holds three short entries and a
+// little more.
 constexpr float kEntryWidth = 1600;
 constexpr float kEntryHeight = 200;
+// Inside an entry: from its top to the sentence's top, and below the sentence.
+constexpr float kSentenceTop = 71, kSentenceFoot = 11, kSentenceMinHeight = 118, kNameFromTop = 42;
+// How far one notch of a mouse wheel moves the content.
+constexpr float kWheelStep = 120;
 constexpr float kScrollToEnd = 745;
 constexpr float kViewportHeight = 760;
 constexpr float kLogPanelWidth = 1720, kLogPanelHeight = 1000;
@@ -60,8 +65,9 @@ class DayPictures : public rt::Behaviour {
   rt::AssetHandle<rt::Picture> handle_;
 };
 
-// The backlog's scroll view: lays the entries out downward from the
-// content's origin, lets the player drag through them, keeps the content within its range
+// The backlog's scroll view: lays the entries out downward from the content's origin, each as
+// tall as its sentence needs, lets the player drag or wheel through them, keeps the content
+// within its range
 // (first entry at the top, or the newest at the bottom), shows a scroll bar, and hides the
 // entries that have left the viewport. Nothing clips on this canvas; the opaque header and
 // footer drawn over the viewport cover an entry that is still half in view.
@@ -75,11 +81,18 @@ class BacklogView : public rt::Behaviour {
     rt::Object* a = anchor.get();
     rt::Object* c = content.get();
     if (!v || !a || !c) return;
+    // The content is as tall as its entries; the controller reads it to scroll to the end.
+    float contentHeight = 0;
+    for (const auto& e : c->children())
+      if (!e->pendingDestroy()) contentHeight += Fit(*e);
+    c->size.y = contentHeight;
     const float top = kScrollToEnd + kViewportHeight;
     const float end = std::max(top, c->size.y + kScrollToEnd);
 
     const rt::Input& input = rt::E().input();
     const bool open = panel && panel->alpha >= 0.99f;
+    if (open && input.wheel() != 0 && v->WorldRect().Contains(input.wheelPosition()))
+      c->position.y -= input.wheel() * kWheelStep;
     if (input.pointerDown() && open) {
       if (!dragging_ && v->WorldRect().Contains(input.pointer())) {
         dragging_ = true;
@@ -93,16 +106,16 @@ class BacklogView : public rt::Behaviour {
     }
     c->position.y = std::clamp(c->position.y, top, end);
 
-    int k = 0;
+    float y = 0;
     for (const auto& e : c->children()) {
       if (e->pendingDestroy()) continue;
-      e->position = {0, -kEntryHeight / 2 - kEntryHeight * static_cast<float>(k++), 0};
+      e->position = {0, y - e->size.y / 2, 0};
+      y -= e->size.y;
       const float centre = a->position.y + c->position.y + e->position.y;
       if (auto* g = e->Get<rt::FadeGroup>()) g->alpha = std::abs(centre) <= kViewportHeight / 2 ? 1.0f : 0.0f;
     }
 
     if (rt::Object* t = thumb.get()) {
-      const float contentHeight = kEntryHeight * static_cast<float>(k);
       t->SetActive(contentHeight > kViewportHeight);
       if (contentHeight > kViewportHeight) {
         const float h = std::max(60.0f, kViewportHeight * kViewportHeight / contentHeight);
@@ -114,6 +127,22 @@ class BacklogView : public rt::Behaviour {
   }
 
  private:
+  // Sizes an entry to its sentence (the template's LogName > LogSentence); its height.
+  static float Fit(rt::Object& entry) {
+    rt::Object* name = entry.child(0);
+    rt::Object* sentence = name ? name->child(0) : nullptr;
+    rt::Text* text = sentence ? sentence->Get<rt::Text>() : nullptr;
+    if (!text) return entry.size.y;
+    const float textHeight = std::max(kSentenceMinHeight, text->PreferredHeight());
+    const float h = std::max(kEntryHeight, kSentenceTop + textHeight + kSentenceFoot);
+    entry.size.y = h;
+    name->position.y = h / 2 - kNameFromTop;
+    sentence->size.y = textHeight;
+    sentence->position.y = kNameFromTop - kSentenceTop - textHeight / 2;
+    if (rt::Object* divider = entry.Find("LogDivider")) divider->position.y = -h / 2 + 1;
+    return h;
+  }
+
   bool dragging_ = false;
   float fromPointer_ = 0, fromContent_ = 0;
 };
@@ -161,7 +190,7 @@ void BuildBacklog(rt::Object& canvas, DayPictures& pictures) {
   controller.unitTemplate = LogUnitTemplate();
 
   // A tap on the dimmed picture around the panel closes it.
-  rt::Object& backdrop = Box(canvas, "LogRectBox", {}, kFull, rt::Color::White(0));
+  rt::Object& backdrop = FillScreen(Box(canvas, "LogRectBox", {}, kFull, rt::Color::White(0)));
   backdrop.Get<rt::Image>()->raycastTarget = true;
   backdrop.Add<rt::Button>().AddListener([] { LogPanelController::GetInstance().CloseLogPanel(); });
   backdrop.SetActive(false);
@@ -192,13 +221,13 @@ void BuildBacklog(rt::Object& canvas, DayPictures& pictures) {
   Box(header, "LogHeaderLine", {0, -59, 0}, {kLogPanelWidth, 3}, kAccent);
   Label(header, "LogTitle", "대화 기록", 50, {-kLogPanelWidth / 2 + 60 + 200, 0, 0}, {400, 90},
         rt::TextAnchor::MiddleLeft, kText, true);
-  Label(header, "LogSubtitle", "오늘 있었던 대화", 28, {-kLogPanelWidth / 2 + 330 + 200, -4, 0}, {400, 60},
+  Label(header, "LogSubtitle", "오늘 있었던 대화", 30, {-kLogPanelWidth / 2 + 330 + 200, -4, 0}, {400, 60},
         rt::TextAnchor::MiddleLeft, kSubtle);
-  CaptionButton(header, "LogCloseButton", "닫기", {kLogPanelWidth / 2 - 100, 0, 0}, {140, 70}, kAccent,
+  CaptionButton(header, "LogCloseButton", "닫기", {kLogPanelWidth / 2 - 100, 0, 0}, {150, 104}, kAccent,
                 [] { LogPanelController::GetInstance().CloseLogPanel(); });
   rt::Object& footer = Box(panel, "LogFooter", {0, footerY, 0}, {kLogPanelWidth, 110}, kPanelSolid);
   Box(footer, "LogFooterLine", {0, 54, 0}, {kLogPanelWidth - 120, 2}, kFaint);
-  Label(footer, "LogHint", "위아래로 끌어서 지난 대화를 볼 수 있어요", 26, {0, -4, 0}, {kLogPanelWidth - 120, 50},
+  Label(footer, "LogHint", "위아래로 끌거나 휠을 굴려 지난 대화를 볼 수 있어요", 30, {0, -4, 0}, {kLogPanelWidth - 120, 50},
         rt::TextAnchor::MiddleCenter, kSubtle);
 
   rt::Object& track = Box(panel, "LogScrollTrack", {kEntryWidth / 2 + 30, kViewportY, 0}, {8, kViewportHeight}, kFaint);
@@ -217,8 +246,8 @@ void BuildBacklog(rt::Object& canvas, DayPictures& pictures) {
 void AddBacklogButton(rt::Object& canvas) {
   rt::Object* side = canvas.Find("SideUI");
   rt::Object& parent = side ? *side : canvas;
-  const rt::Vec2 size{160, 76};
-  const rt::Vec3 pos = side ? rt::Vec3{0, -190, 0} : rt::Vec3{868, 75, 0};
+  const rt::Vec2 size{kSideButtonW, kSideButtonH};
+  const rt::Vec3 pos = side ? rt::Vec3{0, SideButtonY(3), 0} : rt::Vec3{kSideColumnX, SideButtonY(3), 0};
   rt::Button& b = CaptionButton(parent, "LogButton", "로그", pos, size, kPlate,
                                 [] { LogPanelController::GetInstance().OpenLogPanel(); });
   Box(b.object(), "Accent", {-size.x / 2 + 3, 0, 0}, {6, size.y}, kAccent);
@@ -256,7 +285,7 @@ void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
   fade.alpha = 0;
   fade.interactable = false;
   // The story behind it is over for the day: nothing under the panel takes a tap.
-  rt::Object& dim = Box(panel, "NextDayBackdrop", {}, kFull, {0.01f, 0.02f, 0.05f, 0.62f});
+  rt::Object& dim = FillScreen(Box(panel, "NextDayBackdrop", {}, kFull, {0.01f, 0.02f, 0.05f, 0.62f}));
   dim.Get<rt::Image>()->raycastTarget = true;
 
   constexpr float kW = 900, kH = 470;
@@ -265,7 +294,7 @@ void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
   Label(card, "NextDayHeading", "오늘 하루가 저물었다", 34, {0, 150, 0}, {kW - 80, 56}, rt::TextAnchor::MiddleCenter,
         kSubtle);
   auto& date = Label(card, "NextDayDate", "", 64, {0, 70, 0}, {kW - 80, 96}, rt::TextAnchor::MiddleCenter, kText, true);
-  Label(card, "NextDayHint", "내일은 또 어떤 하루가 기다리고 있을까?", 28, {0, -10, 0}, {kW - 80, 50},
+  Label(card, "NextDayHint", "내일은 또 어떤 하루가 기다리고 있을까?", 30, {0, -10, 0}, {kW - 80, 50},
         rt::TextAnchor::MiddleCenter, kSubtle);
   rt::Button& next = CaptionButton(card, "NextDayButton", "다음 날로  ▶", {0, -125, 0}, {440, 110}, kAccent,
                                    [] { Eventcontroller::GetInstance().OnClickNextDayButton(); }, 40);
@@ -276,7 +305,7 @@ void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
 
   // Over everything of the day, the panel included, while the stage is cleared and the new day
   // is loaded.
-  rt::Object& curtain = Box(canvas, "NextDayRectBox", {}, kFull, rt::Color::White(0));
+  rt::Object& curtain = FillScreen(Box(canvas, "NextDayRectBox", {}, kFull, rt::Color::White(0)));
   curtain.Get<rt::Image>()->raycastTarget = true;
   curtain.SetActive(false);
   scheduler.rectBox = curtain.Get<rt::Image>();

@@ -96,7 +96,7 @@ void BuildGatchaPanel(rt::Object& canvas) {
   auto& manager = holder.Add<GatchaManager>();
   auto& assets = holder.Add<GatchaAssets>();
 
-  rt::Object& panel = Box(canvas, "GatchaPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.80f});
+  rt::Object& panel = FillScreen(Box(canvas, "GatchaPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.80f}));
   panel.Get<rt::Image>()->raycastTarget = true;
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;

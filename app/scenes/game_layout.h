@@ -7,6 +7,20 @@ class Object;
 
 namespace scenes {
 
+// The top bar: date, AUTO badge, album and title buttons, status panel; tall enough for buttons
+// of the layout kit's minimum.
+inline constexpr float kUpperBarH = 124;
+inline constexpr float kUpperBarY = 540 - kUpperBarH / 2;
+
+// The column of side buttons at the right of the dialogue: settings, skip, hide and the
+// backlog, top down, each a comfortable press above the layout kit's minimum.
+inline constexpr float kSideColumnX = 848;
+inline constexpr float kSideColumnTop = 405;
+inline constexpr float kSideButtonW = 184, kSideButtonH = 108, kSideButtonPitch = 122;
+inline constexpr float SideButtonY(int i) { return kSideColumnTop - kSideButtonH / 2 - kSideButtonPitch * i; }
+// The smallest type the dialogue shrinks to for a long line; past it the line overflows.
+inline constexpr int kDialogueFontFloor = 32;
+
 // Background, dimmer, characters, object/SD/event pictures, curtain, weather.
 void BuildStageLayers(rt::Object& canvas);
 // Dialogue box, name tag, text, "next" marker, side buttons, top bar, date labels.

@@ -40,7 +40,7 @@ std::unique_ptr<rt::Object> Notice(const char* name, rt::Color color) {
   auto card = std::make_unique<rt::Object>(name);
   card->size = {kButtonW, kButtonH};
   card->Add<rt::Image>().color = color;
-  card->Add<rt::Button>();
+  card->Add<rt::Button>().disabledLook = false;
   card->Add<JobNoticeLook>().normal = color;
   return card;
 }
@@ -50,10 +50,10 @@ std::unique_ptr<rt::Object> JobButtonTemplate() {
   // 0: the pin, 1: the caption, 2: the tag, 3: the marker (hidden).
   Box(*card, "Pin", {-kButtonW / 2 + 40, 0, 0}, {28, 28}, kPin);
   AddText(*card, "JobText", "", 40, {20, 0, 0}, {860, 110}, rt::TextAnchor::MiddleCenter, kInk, true, true);
-  AddText(*card, "JobTag", "모집중", 26, {kButtonW / 2 - 90, 0, 0}, {150, 50}, rt::TextAnchor::MiddleCenter, kPin, true,
+  AddText(*card, "JobTag", "모집중", 30, {kButtonW / 2 - 90, 0, 0}, {150, 50}, rt::TextAnchor::MiddleCenter, kPin, true,
           false);
-  rt::Object& marker = Box(*card, "NewMarker", {-kButtonW / 2 + 130, 0, 0}, {110, 46}, kAccent);
-  AddText(marker, "NewMarkerText", "추천", 26, {0, 0, 0}, {110, 46}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
+  rt::Object& marker = Box(*card, "NewMarker", {-kButtonW / 2 + 130, 0, 0}, {114, 50}, kAccent);
+  AddText(marker, "NewMarkerText", "추천", 30, {0, 0, 0}, {114, 50}, rt::TextAnchor::MiddleCenter, kUiText, true, false);
   marker.SetActive(false);
   return card;
 }
@@ -69,7 +69,7 @@ std::unique_ptr<rt::Object> AdButtonTemplate() {
 
 void BuildPartTimeJobPanel(rt::Object& canvas) {
   auto& manager = canvas.AddChild("PartTimeJobChoiceManager").Add<PartTimeJobChoiceManager>();
-  rt::Object& panel = Box(canvas, "PartTimeJobPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.75f});
+  rt::Object& panel = FillScreen(Box(canvas, "PartTimeJobPanel", {}, kFull, {0.02f, 0.03f, 0.07f, 0.75f}));
   panel.Get<rt::Image>()->raycastTarget = true;
   auto& fade = panel.Add<rt::FadeGroup>();
   fade.alpha = 0;

@@ -32,6 +32,7 @@ constexpr float kContentWidth = DialogueCellphoneManager::kContentWidth;
 // The messenger's viewport: its top edge, and the height the content is scrolled against.
 constexpr float kViewportTop = 400;
 constexpr float kViewportHeight = DialogueCellphoneManager::kScrollOffset;
+constexpr float kWheelStep = 120;
 // Bubble geometry: the balloon's top edge below the bubble's own height, the widest message row.
 constexpr float kBalloonTop = -73;
 constexpr float kMessageWidth = 440;
@@ -110,7 +111,7 @@ std::unique_ptr<rt::Object> BubbleTemplate(bool own) {
   if (!own) {
     rt::Object& profile = Box(*t, "Profile", {-kContentWidth / 2 + 50, -40, 0}, {80, 80}, kProfile[4]);
     profile.Get<rt::Image>()->preserveAspect = true;
-    Label(*t, "NameText", "", 26, {-kContentWidth / 2 + 100 + 150, -20, 0}, {300, 36}, rt::TextAnchor::MiddleLeft,
+    Label(*t, "NameText", "", 30, {-kContentWidth / 2 + 100 + 150, -20, 0}, {300, 36}, rt::TextAnchor::MiddleLeft,
           kScreenText, true);
   }
   rt::Object& holder = t->AddChild("Holder");
@@ -121,7 +122,8 @@ std::unique_ptr<rt::Object> BubbleTemplate(bool own) {
   return t;
 }
 
-// The messenger's scroll view: a drag that starts over the viewport moves the bubble list
+// The messenger's scroll view: a drag that starts over the viewport (or the mouse wheel over
+// it) moves the bubble list
 // within its range, and bubbles out of the viewport are not drawn.
 class MessengerScroll : public rt::Behaviour {
  public:
@@ -141,9 +143,15 @@ class MessengerScroll : public rt::Behaviour {
     } else if (!input.pointerDown()) {
       dragging_ = false;
     }
+    const float end = std::max(0.0f, c->size.y - kViewportHeight);
     if (dragging_) {
-      const float end = std::max(0.0f, c->size.y - kViewportHeight);
       c->position.y = std::clamp(startContent_ + (p.y - startPointer_), 0.0f, end);
+    } else if (input.wheel() != 0 && v->activeInHierarchy()) {
+      // A notch of the wheel over the bubbles moves them as a short drag would; up goes back.
+      const rt::Vec2 w = input.wheelPosition(), top = v->WorldCenter();
+      if (w.x >= top.x - kContentWidth / 2 && w.x <= top.x + kContentWidth / 2 && w.y <= top.y &&
+          w.y >= top.y - kViewportHeight)
+        c->position.y = std::clamp(c->position.y - input.wheel() * kWheelStep, 0.0f, end);
     }
     for (const auto& b : c->children()) {
       const auto* info = b->Get<MessageBoxInfo>();
@@ -186,7 +194,7 @@ void BuildMessenger(rt::Object& canvas, ScenePictures& pictures) {
   Label(header, "MessengerTitle", "메시지", 36, {0, 0, 0}, {400, 80}, rt::TextAnchor::MiddleCenter, kUiText, true);
   const float footerY = kViewportTop - kViewportHeight - 48;
   rt::Object& footer = Box(frame, "MessengerFooter", {0, footerY, 0}, {kContentWidth + 20, 96}, kHeader);
-  Label(footer, "MessengerHint", "화면을 탭하면 다음 메시지", 24, {0, 0, 0}, {500, 60}, rt::TextAnchor::MiddleCenter, kSubtle);
+  Label(footer, "MessengerHint", "화면을 탭하면 다음 메시지", 30, {0, 0, 0}, {500, 60}, rt::TextAnchor::MiddleCenter, kSubtle);
 
   for (std::size_t i = 0; i < messenger.profileSprite.size(); ++i) {
     messenger.profileSprite[i].color = kProfile[i];
@@ -225,7 +233,7 @@ void BuildBoard(rt::Object& canvas, ScenePictures& pictures) {
   Box(panel, "BoardBack", {0, -2, 0}, {kContentWidth + 20, 1000 - 100 - 6}, kScreen);
   rt::Object& header = Box(panel, "BoardHeader", {0, 400, 0}, {kContentWidth + 20, 100}, kHeader);
   Label(header, "BoardTitle", "새 메시지", 36, {0, 0, 0}, {400, 80}, rt::TextAnchor::MiddleCenter, kUiText, true);
-  Label(panel, "BoardHint", "읽을 메시지를 골라 한 번 더 누르세요", 24, {0, -440, 0}, {620, 50},
+  Label(panel, "BoardHint", "읽을 메시지를 골라 한 번 더 누르세요", 30, {0, -440, 0}, {660, 50},
         rt::TextAnchor::MiddleCenter, kScreenText);
 
   struct Entry {
@@ -257,9 +265,9 @@ void BuildBoard(rt::Object& canvas, ScenePictures& pictures) {
     profile.Get<rt::Image>()->preserveAspect = true;
     LoadInto(pictures, kPictures + "Profile/profile_" + kProfileName[e.profile] + ".png", *profile.Get<rt::Image>());
     Label(plate, (k + "Name").c_str(), e.name, 30, {-40, 40, 0}, {360, 44}, rt::TextAnchor::MiddleLeft, kScreenText, true);
-    *e.headline = &Label(plate, (k + "Headline").c_str(), "", 28, {-40, -22, 0}, {360, 70}, rt::TextAnchor::UpperLeft);
+    *e.headline = &Label(plate, (k + "Headline").c_str(), "", 30, {-40, -22, 0}, {360, 70}, rt::TextAnchor::UpperLeft);
     rt::Object& badge = Box(plate, (k + "Badge").c_str(), {kEntrySize.x / 2 - 60, 0, 0}, {60, 60}, kAccent);
-    *e.qty = &Label(badge, (k + "MailQty").c_str(), "", 28, {0, 0, 0}, {60, 60}, rt::TextAnchor::MiddleCenter, kUiText, true);
+    *e.qty = &Label(badge, (k + "MailQty").c_str(), "", 30, {0, 0, 0}, {60, 60}, rt::TextAnchor::MiddleCenter, kUiText, true);
     // The selection frame: four edges around the plate.
     rt::Object& frame = plate.AddChild((k + "Frame").c_str());
     frame.size = kEntrySize;
@@ -288,25 +296,15 @@ class TraitListView : public rt::Behaviour {
   }
 };
 
-// The chat app's button is greyed out until it can be pressed (before day 9).
-class AppButtonLook : public rt::Behaviour {
- public:
-  rt::Ref<rt::Button> button;
-  void Update() override {
-    rt::Button* b = button.get();
-    if (!b) return;
-    const float a = b->interactable ? 1.0f : 0.35f;
-    if (auto* img = b->object().Get<rt::Image>()) img->color.a = a;
-  }
-};
 
 rt::Object& PhoneScreen(rt::Object& phone, const char* name, const char* title, CellphoneController& hub) {
-  rt::Object& screen = Box(phone, name, {0, 10, 0}, {kContentWidth + 10, 880}, kScreen);
-  rt::Object& bar = Box(screen, (std::string(name) + "Bar").c_str(), {0, 400, 0}, {kContentWidth + 10, 80}, kHeader);
+  // Room below the screen for a close button a finger can press.
+  rt::Object& screen = Box(phone, name, {0, 25, 0}, {kContentWidth + 10, 850}, kScreen);
+  rt::Object& bar = Box(screen, (std::string(name) + "Bar").c_str(), {0, 373, 0}, {kContentWidth + 10, 104}, kHeader);
   Label(bar, (std::string(name) + "Title").c_str(), title, 32, {0, 0, 0}, {400, 70}, rt::TextAnchor::MiddleCenter, kUiText, true);
   if (std::string(name) != "MainScreen")
-    CaptionButton(bar, (std::string(name) + "Home").c_str(), "〈 홈", {-kContentWidth / 2 + 70, 0, 0}, {120, 60}, kHeader,
-                  [&hub] { hub.GoMain(); }, 28);
+    CaptionButton(bar, (std::string(name) + "Home").c_str(), "〈 홈", {-kContentWidth / 2 + 75, 0, 0}, {140, 104}, kHeader,
+                  [&hub] { hub.GoMain(); }, 30);
   screen.SetActive(false);
   return screen;
 }
@@ -324,7 +322,7 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
   rt::Object& frame = Box(phone, "CellphoneFrame", {0, 0, 0}, kPhoneSize, kBody);
   frame.Get<rt::Image>()->raycastTarget = true;
   LoadInto(pictures, kPictures + "phone_frame.png", *frame.Get<rt::Image>());
-  hub.closeButton = &CaptionButton(frame, "CloseButton", "닫기", {0, -470, 0}, {220, 56}, kHeader, [&hub] { hub.CloseCellphone(); }, 28);
+  hub.closeButton = &CaptionButton(frame, "CloseButton", "닫기", {0, -455, 0}, {260, 104}, kHeader, [&hub] { hub.CloseCellphone(); }, 32);
 
   rt::Object& main = PhoneScreen(phone, "MainScreen", "최범의 휴대폰", hub);
   main.SetActive(true);
@@ -340,15 +338,14 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
                       {"ScoreButton", "성적", -160, &hub.scoreButton, &CellphoneController::GoScore}};
   for (const App& a : apps)
     *a.ref = &CaptionButton(main, a.name, a.caption, {0, a.y, 0}, {420, 140}, kAccent, [&hub, go = a.go] { (hub.*go)(); }, 40);
-  main.Add<AppButtonLook>().button = hub.katokButton;
 
   rt::Object& ability = PhoneScreen(phone, "AbilityScreen", "특성", hub);
   if (traitList) {
     traitList->SetParent(ability);
     traitList->SetActive(true);
     auto& view = traitList->Add<TraitListView>();
-    view.top = 360;
-    view.lowest = -430;
+    view.top = 310;
+    view.lowest = -415;
   }
 
   rt::Object& chat = PhoneScreen(phone, "ChattingScreen", "채팅", hub);
@@ -365,7 +362,7 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
       {"강한나", "hannah", 1, &hub.hnProfileImage, &hub.hnProfileSprite, &hub.hnConditionText},
       {"이루리", "ruli", 2, &hub.rlProfileImage, &hub.rlProfileSprite, &hub.rlConditionText},
   };
-  float y = 250;
+  float y = 210;
   for (const Friend& f : friends) {
     rt::Object& row = Box(chat, (std::string(f.code) + "Row").c_str(), {0, y, 0}, {620, 200}, kEntry);
     rt::Object& picture = Box(row, (std::string(f.code) + "Profile").c_str(), {-230, 0, 0}, {150, 150}, kProfile[f.tint]);
@@ -376,9 +373,9 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
       LoadInto(pictures, kPictures + "Profile/profile_" + f.code + "_" + std::to_string(s) + ".png", (*f.sprites)[s]);
     }
     Label(row, (std::string(f.code) + "Name").c_str(), f.name, 32, {70, 40, 0}, {420, 50}, rt::TextAnchor::MiddleLeft, kScreenText, true);
-    *f.status = &Label(row, (std::string(f.code) + "Condition").c_str(), "", 28, {70, -30, 0}, {420, 70},
+    *f.status = &Label(row, (std::string(f.code) + "Condition").c_str(), "", 30, {70, -30, 0}, {420, 70},
                        rt::TextAnchor::MiddleLeft, {0.35f, 0.37f, 0.45f, 1});
-    y -= 230;
+    y -= 225;
   }
   hub.normalProfileSprite.color = kProfile[4];
   LoadInto(pictures, kPictures + "Profile/profile_blank.png", hub.normalProfileSprite);
@@ -394,9 +391,10 @@ void BuildHub(rt::Object& canvas, ScenePictures& pictures) {
 
   // The phone button sits under the side buttons, so hiding the interface hides it too.
   rt::Object* side = canvas.Find("SideUI");
-  hub.phoneButton = &CaptionButton(side ? *side : canvas, "CellphoneButton", "휴대폰", {side ? 0.0f : 868.0f, side ? -285.0f : -20.0f, 0},
-                                   {160, 76}, {0.05f, 0.06f, 0.11f, 0.80f}, [&hub] { hub.OpenCellphone(); });
-  Box(hub.phoneButton->object(), "Accent", {-77, 0, 0}, {6, 76}, kAccent);
+  hub.phoneButton = &CaptionButton(side ? *side : canvas, "CellphoneButton", "휴대폰",
+                                   {side ? 0.0f : kSideColumnX, SideButtonY(4), 0}, {kSideButtonW, kSideButtonH},
+                                   {0.05f, 0.06f, 0.11f, 0.80f}, [&hub] { hub.OpenCellphone(); });
+  Box(hub.phoneButton->object(), "Accent", {-kSideButtonW / 2 + 3, 0, 0}, {6, kSideButtonH}, kAccent);
   hub.autoplayVisit = &AutoplayButton(owner, "AutoplayVisit", "phone", [&hub] { rt::StartRoutine(hub, hub.C_Visit()); });
 }
 

@@ -146,8 +146,8 @@ void BuildStageLayers(rt::Object& canvas) {
   stage.size = kFull;
 
   // The colour of an empty stage until its "RectBox" arrives, so it never flashes white.
-  rt::Object& background = Box(stage, "Background", {}, kFull, {0.20f, 0.22f, 0.28f, 1});
-  rt::Object& dimmer = Box(stage, "BackgroundFade", {}, kFull, rt::Color::Black(0));
+  rt::Object& background = FillScreen(Box(stage, "Background", {}, kFull, {0.20f, 0.22f, 0.28f, 1}));
+  rt::Object& dimmer = FillScreen(Box(stage, "BackgroundFade", {}, kFull, rt::Color::Black(0)));
   dimmer.SetActive(false);
   rt::Object& characters = stage.AddChild("Characters");
   characters.size = kFull;
@@ -156,7 +156,7 @@ void BuildStageLayers(rt::Object& canvas) {
   extra.size = kFull;
   rt::Object& objectImage = Box(extra, "ObjectImage", {}, kFull, rt::Color::White(0));
   rt::Object& sdImage = Box(extra, "SDImage", {}, kFull, rt::Color::White(0));
-  rt::Object& eventImage = Box(extra, "EventImage", {}, kFull, rt::Color::White(0));
+  rt::Object& eventImage = FillScreen(Box(extra, "EventImage", {}, kFull, rt::Color::White(0)));
   for (rt::Object* o : {&objectImage, &sdImage, &eventImage}) {
     o->Get<rt::Image>()->preserveAspect = true;
     o->SetActive(false);
@@ -183,7 +183,7 @@ void BuildStageLayers(rt::Object& canvas) {
   };
 
   // The curtain covers the whole stage, characters and weather included.
-  rt::Object& curtain = Box(canvas, "FadeBox", {}, kFull, rt::Color::White(0));
+  rt::Object& curtain = FillScreen(Box(canvas, "FadeBox", {}, kFull, rt::Color::White(0)));
   curtain.SetActive(false);
 
   auto& sm = canvas.AddChild("SpriteManager").Add<SpriteManager>();
@@ -262,7 +262,7 @@ void BuildStageOverlays(rt::Object& canvas) {
   rt::Object& reveal = Box(canvas, "EventSceneTransition", {}, kPanelSize, rt::Color::White(0));
   reveal.Get<rt::Image>()->raycastTarget = true;
   reveal.SetActive(false);
-  rt::Object& flash = Box(canvas, "WhiteRectBox", {}, kFull, rt::Color::White());
+  rt::Object& flash = FillScreen(Box(canvas, "WhiteRectBox", {}, kFull, rt::Color::White()));
   flash.SetActive(false);
 
   if (transitions) {

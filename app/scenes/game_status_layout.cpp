@@ -33,7 +33,7 @@ const rt::Color kGold{1.0f, 0.80f, 0.34f, 1};
 const rt::Color kFamilyAccent[4] = {
     {0.45f, 0.85f, 0.75f, 1}, {0.68f, 0.56f, 0.98f, 1}, {1.0f, 0.80f, 0.34f, 1}, {1.0f, 0.36f, 0.36f, 1}};
 
-constexpr float kBarWidth = 300;
+constexpr float kBarWidth = 250;
 constexpr float kBarHeight = 16;
 constexpr float kNoticeHeight = 76;
 // The rounded ends of a notice box stand out of its rectangle by this much.
@@ -82,15 +82,16 @@ class NoticeBoxLook : public rt::Behaviour {
 void BarRow(rt::Object& panel, BarMask& mask, const char* key, const char* caption, float y, rt::Color color,
             rt::ObjectRef& bar, rt::Ref<rt::Text>& text) {
   const std::string k = key;
-  Label(panel, (k + "Caption").c_str(), caption, 24, {-314, y, 0}, {84, 36}, rt::TextAnchor::MiddleLeft, kSubtle, true);
-  rt::Object& track = Box(panel, (k + "Track").c_str(), {-118, y, 0}, {kBarWidth, kBarHeight}, kTrack);
+  Label(panel, (k + "Caption").c_str(), caption, kMinLabel, {-310, y, 0}, {96, 40}, rt::TextAnchor::MiddleLeft, kSubtle,
+        true);
+  rt::Object& track = Box(panel, (k + "Track").c_str(), {-252 + kBarWidth / 2, y, 0}, {kBarWidth, kBarHeight}, kTrack);
   // The bar itself draws nothing; it is the position the controller moves.
   rt::Object& b = track.AddChild((k + "Bar").c_str());
   b.size = {kBarWidth, kBarHeight};
   b.position = {-kBarWidth, 0, 0};
   rt::Object& fill = Box(track, (k + "Fill").c_str(), {0, 0, 0}, {0, kBarHeight}, color);
   fill.SetActive(false);
-  text = &Label(panel, (k + "Text").c_str(), "", 24, {96, y, 0}, {108, 36}, rt::TextAnchor::MiddleLeft, kText, true);
+  text = &Label(panel, (k + "Text").c_str(), "", kMinLabel, {82, y, 0}, {140, 40}, rt::TextAnchor::MiddleLeft, kText, true);
   bar = b.ref();
   mask.bars.emplace_back(b.ref(), fill.ref());
 }
@@ -98,18 +99,19 @@ void BarRow(rt::Object& panel, BarMask& mask, const char* key, const char* capti
 void BuildStatusPanel(rt::Object& canvas, PlayerDataController& pdc) {
   // At the right of the top band: the date sits at its left and centre, the side buttons
   // start below it.
-  constexpr float kW = 740, kH = 84;
-  rt::Object& panel = Box(canvas, "StatusPanel", {560, 490, 0}, {kW, kH}, kPlate);
+  constexpr float kW = 740, kH = 104;
+  rt::Object& panel = Box(canvas, "StatusPanel", {560, kUpperBarY, 0}, {kW, kH}, kPlate);
   Box(panel, "StatusPanelCapLeft", {-kW / 2 - kCapWidth / 2, 0, 0}, {kCapWidth, kH - 16}, kPlate);
   Box(panel, "StatusPanelCapRight", {kW / 2 + kCapWidth / 2, 0, 0}, {kCapWidth, kH - 16}, kPlate);
   auto& mask = panel.Add<BarMask>();
-  BarRow(panel, mask, "Hp", "체력", 19, kStamina, pdc.hpBar, pdc.hpText);
-  BarRow(panel, mask, "Mp", "정신력", -19, kMental, pdc.mpBar, pdc.mpText);
+  BarRow(panel, mask, "Hp", "체력", 23, kStamina, pdc.hpBar, pdc.hpText);
+  BarRow(panel, mask, "Mp", "정신력", -23, kMental, pdc.mpBar, pdc.mpText);
 
   Box(panel, "StatusDivider", {160, 0, 0}, {2, kH - 24}, {1, 1, 1, 0.14f});
-  rt::Object& coin = Box(panel, "MoneyCoin", {187, 0, 0}, {30, 30}, kGold);
-  Label(coin, "MoneyCoinMark", "₩", 20, {0, 0, 0}, {30, 30}, rt::TextAnchor::MiddleCenter, {0.35f, 0.24f, 0.05f, 1}, true);
-  pdc.moneyText = &Label(panel, "MoneyText", "", 28, {285, 0, 0}, {154, 50}, rt::TextAnchor::MiddleRight, kText, true);
+  rt::Object& coin = Box(panel, "MoneyCoin", {192, 0, 0}, {40, 40}, kGold);
+  Label(coin, "MoneyCoinMark", "₩", kMinLabel, {0, 0, 0}, {40, 40}, rt::TextAnchor::MiddleCenter, {0.35f, 0.24f, 0.05f, 1},
+        true);
+  pdc.moneyText = &Label(panel, "MoneyText", "", 34, {290, 0, 0}, {150, 56}, rt::TextAnchor::MiddleRight, kText, true);
 }
 
 std::unique_ptr<rt::Object> NoticeBoxTemplate() {
@@ -148,8 +150,8 @@ void BuildStatusDisplay(rt::Object& canvas) {
   pdc.failEffectClip = assets.LoadAudio("Assets/Sounds/System/notice_fail.mp3");
   pdc.normalEffectClip = assets.LoadAudio("Assets/Sounds/System/notice_normal.mp3");
 
-  // The status panel belongs to the top bar, so hiding the interface hides it too; the bar sits
-  // at y 490, the panel's own position is kept on the canvas.
+  // The status panel belongs to the top bar, so hiding the interface hides it too; its position
+  // is given on the canvas and made the bar's own here.
   if (rt::Object* upper = canvas.Find("UpperUI")) {
     BuildStatusPanel(*upper, pdc);
     if (rt::Object* panel = upper->Find("StatusPanel")) panel->position.y -= upper->position.y;

@@ -78,14 +78,14 @@ rt::FadeGroup& Window(rt::Object& parent, const char* name, const char* question
   group.alpha = 0;
   group.interactable = false;
   w.SetActive(false);
-  Box(w, "Dim", {0, 0, 0}, kFull, {0, 0, 0, 0.6f}).Get<rt::Image>()->raycastTarget = true;
+  FillScreen(Box(w, "Dim", {0, 0, 0}, kFull, {0, 0, 0, 0.6f})).Get<rt::Image>()->raycastTarget = true;
   rt::Object& panel = Box(w, "Panel", {0, 0, 0}, {980, 460}, kPanelSolid);
   panel.Get<rt::Image>()->raycastTarget = true;
   Box(panel, "PanelLine", {0, 228, 0}, {980, 4}, kAccent);
   AddText(panel, "Question", question, 48, {0, 90, 0}, {900, 120}, rt::TextAnchor::MiddleCenter, kUiText, true, true);
   AddText(panel, "Note", note, 30, {0, -10, 0}, {900, 80}, rt::TextAnchor::MiddleCenter, kSubtle, false, true);
-  CaptionButton(panel, "OkayButton", "확인", {-170, -140, 0}, {280, 100}, kAccent, std::move(onOkay), 40);
-  auto& cancel = CaptionButton(panel, "CancelButton", "취소", {170, -140, 0}, {280, 100}, kHeader, std::move(onCancel), 40);
+  CaptionButton(panel, "OkayButton", "확인", {-170, -140, 0}, {300, 112}, kAccent, std::move(onOkay), 40);
+  auto& cancel = CaptionButton(panel, "CancelButton", "취소", {170, -140, 0}, {300, 112}, kHeader, std::move(onCancel), 40);
   cancel.autoplayRole = cancelRole;
   return group;
 }
@@ -130,14 +130,14 @@ void BuildPopUpWindows(rt::Object& canvas) {
 void BuildLogo(rt::Scene& s) {
   rt::Object& canvas = s.CreateObject("Canvas");
   AnnounceScene(canvas, "logo");
-  Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::White());
+  FillScreen(Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::White()));
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   auto& logo = canvas.AddChild("LogoController").Add<LogoController>();
   logo.logoImage = &Picture(canvas, "LogoImage", {0, 0, 0}, {900, 420}, rt::Color::White(0), loads,
                             ShellFile("logo.png"));
   logo.cautionImage = &Picture(canvas, "CautionImage", {0, 0, 0}, {1500, 520}, rt::Color::White(0), loads,
                                ShellFile("caution.png"));
-  rt::Object& box = Box(canvas, "RectBox", {0, 0, 0}, kFull, rt::Color::White(0));
+  rt::Object& box = FillScreen(Box(canvas, "RectBox", {0, 0, 0}, kFull, rt::Color::White(0)));
   box.SetActive(false);
   logo.rectBox = box.Get<rt::Image>();
   logo.audioSource = &logo.object().Add<rt::AudioSource>();
@@ -152,7 +152,8 @@ void BuildTitle(rt::Scene& s) {
   AnnounceScene(canvas, "title");
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   Picture(canvas, "TitleBackground", {0, 0, 0}, kFull, {0.12f, 0.14f, 0.22f, 1}, loads,
-          ShellFile("title_background.jpg"));
+          ShellFile("title_background.jpg"))
+      .fillsScreen = true;
 
   auto& fade = canvas.AddChild("FadeInTitle").Add<FadeInTitle>();
   fade.bgmClip = rt::E().assets().LoadAudio("Assets/Sounds/Bgm/Title.mp3");
@@ -202,12 +203,12 @@ void BuildTitle(rt::Scene& s) {
     });
   }
   const rt::Color plate{kPanelSolid.r, kPanelSolid.g, kPanelSolid.b, 0.85f};
-  CaptionButton(buttons, "AlbumButton", "앨범", {-240, -330, 0}, {200, 80}, plate, [] {
+  CaptionButton(buttons, "AlbumButton", "앨범", {-260, -340, 0}, {220, 110}, plate, [] {
     if (AlbumPanelManager* a = AlbumPanelManager::Find()) a->OpenAlbumPanel();
   });
-  CaptionButton(buttons, "SettingButton", "설정", {0, -330, 0}, {200, 80}, plate,
+  CaptionButton(buttons, "SettingButton", "설정", {0, -340, 0}, {220, 110}, plate,
                 [] { SettingPanelManager::GetInstance().OpenSettingPanel(); });
-  CaptionButton(buttons, "ExitButton", "종료", {240, -330, 0}, {200, 80}, plate, [] {
+  CaptionButton(buttons, "ExitButton", "종료", {260, -340, 0}, {220, 110}, plate, [] {
     if (PopUpExit* p = PopUpExit::Find()) p->OpenPopWindow();
   });
 
@@ -220,7 +221,7 @@ void BuildTitle(rt::Scene& s) {
   BuildAlbum(canvas);
   BuildPopUpWindows(canvas);
 
-  rt::Object& cover = Box(canvas, "TitleCover", {0, 0, 0}, kFull, rt::Color::White());
+  rt::Object& cover = FillScreen(Box(canvas, "TitleCover", {0, 0, 0}, kFull, rt::Color::White()));
   cover.Get<rt::Image>()->raycastTarget = true;
   fade.rectBox = cover.Get<rt::Image>();
   LoadPictures(canvas, std::move(loads));
@@ -229,13 +230,13 @@ void BuildTitle(rt::Scene& s) {
 void BuildLoading(rt::Scene& s) {
   rt::Object& canvas = s.CreateObject("Canvas");
   AnnounceScene(canvas, "loading");
-  Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::Black());
+  FillScreen(Box(canvas, "Backdrop", {0, 0, 0}, kFull, rt::Color::Black()));
   std::vector<std::pair<std::string, std::function<void(rt::Picture)>>> loads;
   rt::Object& panel = canvas.AddChild("LoadingPanel");
   panel.size = kFull;
   panel.Add<rt::FadeGroup>().alpha = 0;
   panel.SetActive(false);
-  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, ShellFile("loading.jpg"));
+  Picture(panel, "LoadingPicture", {0, 0, 0}, kFull, kPanelSolid, loads, ShellFile("loading.jpg")).fillsScreen = true;
   AddText(panel, "LoadingText", "불러오는 중...", 48, {0, -330, 0}, {800, 80}, rt::TextAnchor::MiddleCenter, kUiText,
           true, true);
   constexpr float kBarWidth = 900;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -30,19 +31,35 @@ inline const SurfacePixels* PixelsOf(const PictureData& p) {
 // Takes ownership of `s` (any format); converts it to ARGB8888. Null when it cannot.
 std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s);
 
-// Canvas to target pixels: scaled to fit and centred, the rest is letterbox.
+// Canvas to target pixels: scaled to fit the target less its insets (the safe area) and
+// centred there; what is left over is bars.
 struct View {
   float scale = 1;
   float ox = 0, oy = 0;  // target pixel of the canvas's upper-left corner
   int targetW = static_cast<int>(kCanvasWidth), targetH = static_cast<int>(kCanvasHeight);
 
-  static View Fit(int w, int h) {
+  static View Fit(int w, int h, float top = 0, float right = 0, float bottom = 0, float left = 0) {
     View v;
     v.targetW = w;
     v.targetH = h;
-    v.scale = std::min(static_cast<float>(w) / kCanvasWidth, static_cast<float>(h) / kCanvasHeight);
-    v.ox = (static_cast<float>(w) - kCanvasWidth * v.scale) / 2;
-    v.oy = (static_cast<float>(h) - kCanvasHeight * v.scale) / 2;
+    // Insets that leave no room are ignored rather than shrinking the canvas to nothing.
+    const float aw = static_cast<float>(w) - left - right, ah = static_cast<float>(h) - top - bottom;
+    if (aw < 1 || ah < 1) return Fit(w, h);
+    v.scale = std::min(aw / kCanvasWidth, ah / kCanvasHeight);
+    v.ox = left + (aw - kCanvasWidth * v.scale) / 2;
+    v.oy = top + (ah - kCanvasHeight * v.scale) / 2;
+    return v;
+  }
+  // The same canvas centre, scaled up until the canvas covers the whole target: where the
+  // pictures of the whole stage are drawn, so they fill the bars.
+  View Cover() const {
+    View v = *this;
+    const float cx = ox + kCanvasWidth * scale / 2, cy = oy + kCanvasHeight * scale / 2;
+    const float halfW = std::max(cx, static_cast<float>(targetW) - cx);
+    const float halfH = std::max(cy, static_cast<float>(targetH) - cy);
+    v.scale = std::max({scale, 2 * halfW / kCanvasWidth, 2 * halfH / kCanvasHeight});
+    v.ox = cx - kCanvasWidth * v.scale / 2;
+    v.oy = cy - kCanvasHeight * v.scale / 2;
     return v;
   }
   float X(float cx) const { return ox + (cx + kCanvasWidth / 2) * scale; }

@@ -89,6 +89,8 @@ struct SdlPlatform::Impl {
   Uint64 nextPresent = 0;
   bool paused = false;
   bool reloadKey = false;
+  // The size the window had last while it was not fullscreen: the one worth remembering.
+  int windowedW = 0, windowedH = 0;
   bool mouseDown = false;
   bool fingerDown = false;
   SDL_FingerID finger = 0;
@@ -103,10 +105,22 @@ struct SdlPlatform::Impl {
       for (auto id : ids) canvas->Release(id);
   }
 
-  View OutputView() const {
-    int w = 0, h = 0;
+  // The canvas in the renderer's pixels, inside the safe area. The insets come in window
+  // points, which differ from output pixels on high-density screens.
+  View OutputView(const SafeArea& safe) const {
+    int w = 0, h = 0, ww = 0, wh = 0;
     if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
-    return View::Fit(std::max(w, 1), std::max(h, 1));
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    w = std::max(w, 1), h = std::max(h, 1);
+    const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1;
+    const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1;
+    return View::Fit(w, h, static_cast<float>(std::max(safe.top, 0)) * sy, static_cast<float>(std::max(safe.right, 0)) * sx,
+                     static_cast<float>(std::max(safe.bottom, 0)) * sy, static_cast<float>(std::max(safe.left, 0)) * sx);
+  }
+
+  void RememberWindowedSize() {
+    if (!window || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    SDL_GetWindowSize(window, &windowedW, &windowedH);
   }
 
   // Waits out the rest of a 60th of a second when presenting did not (no vsync to wait on).
@@ -124,8 +138,9 @@ struct SdlPlatform::Impl {
     }
   }
 
-  // Draws the last list again into a target of w x h pixels and reads it back.
-  bool Capture(int w, int h, CanvasImage& out) {
+  // Draws the last list again into a target of the view's size and reads it back.
+  bool Capture(const View& view, CanvasImage& out) {
+    const int w = view.targetW, h = view.targetH;
     if (!renderer) return false;
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) {
@@ -134,7 +149,7 @@ struct SdlPlatform::Impl {
     }
     bool ok = SDL_SetRenderTarget(renderer, target) == 0;
     if (ok) {
-      canvas->Draw(last, View::Fit(w, h));
+      canvas->Draw(last, view);
       out.width = w;
       out.height = h;
       out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
@@ -215,7 +230,9 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     }
     im.video = true;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  // Shown only once it has been cleared to black: a window mapped before its first frame shows
+  // white for as long as the first scene takes to load.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
                                std::max(o.height, 1), flags);
@@ -240,6 +257,15 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     return false;
   }
   im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
+  SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(im.renderer);
+  SDL_RenderPresent(im.renderer);
+  if (!o.hidden) {
+    SDL_ShowWindow(im.window);
+    SDL_RenderClear(im.renderer);
+    SDL_RenderPresent(im.renderer);
+  }
+  im.RememberWindowedSize();
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
   return true;
@@ -249,11 +275,35 @@ Vec2 SdlPlatform::WindowToCanvas(float x, float y) const {
   const auto& im = *impl_;
   int ww = 1, wh = 1;
   if (im.window) SDL_GetWindowSize(im.window, &ww, &wh);
-  const View v = im.OutputView();
+  const View v = im.OutputView(safeArea);
   // Window points to output pixels (they differ on high-density screens).
   const float sx = static_cast<float>(v.targetW) / static_cast<float>(std::max(ww, 1));
   const float sy = static_cast<float>(v.targetH) / static_cast<float>(std::max(wh, 1));
   return v.ToCanvas(x * sx, y * sy);
+}
+
+Vec2 SdlPlatform::CanvasToWindow(Vec2 p) const {
+  const auto& im = *impl_;
+  int ww = 1, wh = 1;
+  if (im.window) SDL_GetWindowSize(im.window, &ww, &wh);
+  const View v = im.OutputView(safeArea);
+  const float sx = static_cast<float>(std::max(ww, 1)) / static_cast<float>(v.targetW);
+  const float sy = static_cast<float>(std::max(wh, 1)) / static_cast<float>(v.targetH);
+  return Vec2{v.X(p.x) * sx, v.Y(p.y) * sy};
+}
+
+void SdlPlatform::SetWindowSize(int width, int height) {
+  if (!impl_->window) return;
+  SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+  SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  impl_->RememberWindowedSize();
+}
+
+bool SdlPlatform::WindowedSize(int& width, int& height) const {
+  if (impl_->windowedW <= 0 || impl_->windowedH <= 0) return false;
+  width = impl_->windowedW;
+  height = impl_->windowedH;
+  return true;
 }
 
 bool SdlPlatform::PumpEvents(Engine& engine) {
@@ -276,7 +326,12 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_MINIMIZED: im.SetPaused(engine, true); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED: im.SetPaused(engine, false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: SDL_GetWindowSize(im.window, &ww, &wh); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SDL_GetWindowSize(im.window, &ww, &wh);
+            im.RememberWindowedSize();
+            break;
+          // The mouse went away: nothing is hovered any more.
+          case SDL_WINDOWEVENT_LEAVE: input.Push(PointerEvent{PointerEvent::Kind::Hover, {1e6f, 1e6f}}); break;
           default: break;
         }
         break;
@@ -292,7 +347,10 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
       }
       case SDL_MOUSEBUTTONDOWN:
         // Touches come as finger events; SDL's mouse copies of them would press twice.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        // A right click goes back, as the phone's back key does.
+        if (e.button.button == SDL_BUTTON_RIGHT && !im.mouseDown) input.PushBackKey();
+        if (e.button.button != SDL_BUTTON_LEFT) break;
         im.mouseDown = true;
         input.Push(PointerEvent{PointerEvent::Kind::Down, WindowToCanvas(static_cast<float>(e.button.x),
                                                                          static_cast<float>(e.button.y))});
@@ -304,10 +362,19 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                                                                        static_cast<float>(e.button.y))});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !im.mouseDown) break;
-        input.Push(PointerEvent{PointerEvent::Kind::Move, WindowToCanvas(static_cast<float>(e.motion.x),
-                                                                         static_cast<float>(e.motion.y))});
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.Push(PointerEvent{im.mouseDown ? PointerEvent::Kind::Move : PointerEvent::Kind::Hover,
+                                WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        input.Push(PointerEvent{PointerEvent::Kind::Wheel,
+                                WindowToCanvas(static_cast<float>(mx), static_cast<float>(my)), notches});
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -363,24 +430,29 @@ void SdlPlatform::Render(const DrawList& list) {
   im.last = list;
   im.Drain();
   if (!im.renderer) return;
-  im.canvas->Draw(list, im.OutputView());
+  im.canvas->Draw(list, im.OutputView(safeArea));
   SDL_RenderPresent(im.renderer);
   ++im.frames;
   if (im.options.paceFrames) im.Pace();
 }
 
 bool SdlPlatform::CaptureCanvas(CanvasImage& out) {
-  return impl_->Capture(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), out);
+  return impl_->Capture(View::Fit(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)), out);
 }
 
-bool SdlPlatform::CaptureWindow(CanvasImage& out) {
-  const View v = impl_->OutputView();
-  return impl_->Capture(v.targetW, v.targetH, out);
+bool SdlPlatform::CaptureWindow(CanvasImage& out) { return impl_->Capture(impl_->OutputView(safeArea), out); }
+
+bool SdlPlatform::SaveWindowScreenshot(const std::string& path) {
+  CanvasImage img;
+  return CaptureWindow(img) && WritePng(img, path);
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& path) {
   CanvasImage img;
-  if (!CaptureCanvas(img)) return false;
+  return CaptureCanvas(img) && WritePng(img, path);
+}
+
+bool SdlPlatform::WritePng(CanvasImage& img, const std::string& path) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;

@@ -58,6 +58,8 @@ class SdlPlatform : public Platform {
   double FrameSeconds();
   // Draws the last frame's list again onto a 1920x1080 canvas and writes it as a PNG.
   bool SaveScreenshot(const std::string& path);
+  // The same as the window shows it, bars and safe area included.
+  bool SaveWindowScreenshot(const std::string& path);
   // The same canvas, for tests.
   bool CaptureCanvas(CanvasImage& out);
   // The last frame as the window shows it, letterbox and all, for tests.
@@ -69,6 +71,12 @@ class SdlPlatform : public Platform {
   const char* rendererName() const;
   // A point of the window (SDL's window coordinates) on the canvas: origin centre, y up.
   Vec2 WindowToCanvas(float x, float y) const;
+  // And back: a canvas point in the window's coordinates.
+  Vec2 CanvasToWindow(Vec2 p) const;
+  // The window's size in its coordinates, for remembering it: the last size it had while it was
+  // neither fullscreen nor maximised; false before it had one.
+  bool WindowedSize(int& width, int& height) const;
+  void SetWindowSize(int width, int height);
   // Frames drawn so far, and the textures the renderer holds (pictures, glyphs); for tests.
   std::uint64_t framesRendered() const;
   std::size_t pictureTextureCount() const;
@@ -92,6 +100,7 @@ class SdlPlatform : public Platform {
 
  private:
   bool OpenWindow(const WindowOptions& options);
+  bool WritePng(CanvasImage& img, const std::string& path);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

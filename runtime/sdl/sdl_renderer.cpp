@@ -43,12 +43,22 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view) {
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
   const SDL_Rect canvas = view.CanvasPixels();
+  const View cover = view.Cover();
   SDL_RenderSetClipRect(r_, &canvas);
   for (const DrawItem& d : list.items) {
     switch (d.kind) {
       case DrawItem::Kind::Picture:
-        if (d.picture) DrawPicture(d, view);
-        else DrawRect(d, view);
+        if (d.fillsScreen) {
+          // Stage pictures run into the bars; nothing else is drawn outside the canvas.
+          SDL_RenderSetClipRect(r_, nullptr);
+          if (d.picture) DrawPicture(d, cover);
+          else DrawRect(d, cover);
+          SDL_RenderSetClipRect(r_, &canvas);
+        } else if (d.picture) {
+          DrawPicture(d, view);
+        } else {
+          DrawRect(d, view);
+        }
         break;
       case DrawItem::Kind::Text:
         if (d.text) DrawText(d, view);
@@ -147,8 +157,8 @@ SDL_Texture* CanvasRenderer::ScaledFor(Entry& e, const SurfacePixels& px, int w,
 void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   const SDL_Rect dst = view.Pixels(d.rect);
   if (dst.w <= 0 || dst.h <= 0) return;
-  SDL_Rect clip;
-  SDL_RenderGetClipRect(r_, &clip);
+  SDL_Rect clip{0, 0, view.targetW, view.targetH};
+  if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
   Entry* e = EntryFor(*d.picture);
   if (!e) return;
@@ -200,7 +210,11 @@ void CanvasRenderer::DrawText(const DrawItem& d, const View& view) {
       const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(g.size) * view.scale)));
       const Glyph& gl = glyphs_.Get(r_, g.cp, px, d.bold, frame_);
       if (!gl.texture) continue;
-      const Color c = g.hasColor ? Color{g.color.r, g.color.g, g.color.b, g.color.a * fade} : d.color;
+      Color c = d.color;
+      if (g.hasColor) {
+        const Color tag = g.named && d.onLight ? NamedColorOnLight(g.named) : g.color;
+        c = Color{tag.r, tag.g, tag.b, g.color.a * fade};
+      }
       const Uint8 a = ToByte(c.a);
       if (a == 0) continue;
       const SDL_Rect dst{static_cast<int>(std::lround(view.X(left + g.x))) - gl.originX, baseline - gl.ascent, gl.w,

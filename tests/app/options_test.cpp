@@ -34,6 +34,34 @@ TEST(Options, ChooseTakesFirstRandomOrAButtonNumberThatFits) {
   }
 }
 
+TEST(Options, SafeAreaTakesFourPixelInsetsOrThePhonePreset) {
+  struct Case {
+    const char* value;
+    bool accepted;
+    int insets[4];
+  };
+  const Case cases[] = {{"0,0,48,90", true, {0, 0, 48, 90}}, {"10,20,30,40", true, {10, 20, 30, 40}},
+                        {"phone", true, {0, 0, 0, 0}},        {"0,0,48", false, {}},
+                        {"0,0,48,90,5", false, {}},           {"0,0,-1,90", false, {}},
+                        {"0,0,4097,0", false, {}},            {"0,,48,90", false, {}},
+                        {"a,b,c,d", false, {}},               {"", false, {}}};
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = Parse({"--safe-area", c.value}, error);
+    ASSERT_EQ(o.has_value(), c.accepted) << c.value;
+    if (!o) continue;
+    EXPECT_EQ(o->safeAreaPhone, std::string(c.value) == "phone") << c.value;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(o->safeArea[k], c.insets[k]) << c.value << " inset " << k;
+  }
+  // The preset: a notch at the left and the gesture bar below, in proportion to the window.
+  int phone[4];
+  app::PhoneSafeArea(2340, 1080, phone);
+  EXPECT_EQ(phone[0], 0);
+  EXPECT_EQ(phone[1], 0);
+  EXPECT_GT(phone[2], 30);
+  EXPECT_GT(phone[3], 60);
+}
+
 TEST(Options, SecondsAreReadTheSameUnderADecimalCommaLocale) {
   testing_support::ClassicNumbers restore;
   if (!testing_support::UseDecimalCommaLocale()) GTEST_SKIP() << "no de_DE locale on this machine";

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "app/scenes/layout_kit.h"
 #include "runtime/json_record.h"
 #include "runtime/rich_text.h"
 #include "runtime/utf8.h"
@@ -11,10 +15,50 @@ TEST(RichText, TagsColourAndSizeTheirCharacters) {
   ASSERT_EQ(chars.size(), 4u);
   EXPECT_FALSE(chars[0].hasColor);
   EXPECT_TRUE(chars[1].hasColor);
-  EXPECT_EQ(chars[1].color, (rt::Color{1, 0, 0, 1}));
+  EXPECT_EQ(chars[1].color.r, 1.0f) << "a name gives a shade of its own hue";
+  EXPECT_LT(chars[1].color.g, 0.5f);
   EXPECT_EQ(chars[2].color, (rt::Color{0, 1, 0, 1}));
   EXPECT_EQ(chars[3].size, 20);
   EXPECT_EQ(chars[0].size, 40);
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double Contrast(rt::Color a, rt::Color b) {
+  auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  auto luminance = [&](rt::Color c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+rt::Color Over(rt::Color top, rt::Color under) {
+  return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+          top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+TEST(RichText, EveryColourNameReadsOnTheBoxesAndPanelsItIsSetOn) {
+  const char* names[] = {"red",  "green",  "blue",  "white", "black",  "yellow", "orange", "purple",
+                         "grey", "gray",   "cyan",  "aqua",  "magenta", "lime",  "brown",  "navy",
+                         "silver", "teal", "maroon", "olive", "lightblue", "darkblue", "fuchsia"};
+  // The dialogue box is see-through: over a white picture is its lightest.
+  const rt::Color dark[] = {Over(scenes::kDialoguePanel, rt::Color::White()), Over(scenes::kDialoguePanel, rt::Color::Black()),
+                            scenes::kPanelSolid, scenes::kHeader};
+  // The choice cards and the phone's screen, where the ink is dark.
+  const rt::Color light[] = {{0.97f, 0.95f, 0.91f, 1}, {1.0f, 0.90f, 0.68f, 1}, {0.93f, 0.94f, 0.97f, 1}};
+  for (const char* name : names) {
+    rt::Color c;
+    std::uint8_t named = 0;
+    ASSERT_TRUE(rt::ParseColorName(name, c, &named)) << name;
+    ASSERT_NE(named, 0) << name;
+    for (const rt::Color& ground : dark) EXPECT_GE(Contrast(c, ground), 4.5) << name << " on a dark panel";
+    for (const rt::Color& ground : light)
+      EXPECT_GE(Contrast(rt::NamedColorOnLight(named), ground), 4.5) << name << " on a light card";
+  }
+  // A hex value is the writer's exact choice and stays as written.
+  rt::Color hex;
+  std::uint8_t named = 9;
+  ASSERT_TRUE(rt::ParseColorName("#008000", hex, &named));
+  EXPECT_EQ(named, 0);
+  EXPECT_EQ(hex, (rt::Color{0, 128 / 255.0f, 0, 1}));
 }
 
 TEST(RichText, UnknownOrUnbalancedTagsShowAsWritten) {

@@ -1,6 +1,8 @@
 // `game --screenshot FILE --frames N` runs the real game in a window for N frames, writes the
 // canvas as a PNG and exits: the check a test and a person make of the front end.
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "tests/sdl/sdl_test.h"
@@ -49,6 +51,27 @@ TEST_F(GameWindowTest, AutoplayRunsInTheWindowToo) {
   const auto shot = Shot("--scene game --autoplay --frames 120");
   EXPECT_EQ(shot[0], 1920);
   EXPECT_EQ(shot[1], 1080);
+}
+
+TEST_F(GameWindowTest, TheWindowComesBackAtTheSizeItWasClosedAt) {
+  const std::string data = "' --data-dir '" + (dir / "data").string() + "'";
+  auto prefs = [&] {
+    const auto out = dir / "prefs.json";
+    EXPECT_EQ(RunCommand(std::string("'") + GAME_EXE + data + " --headless --print-prefs > '" + out.string() + "'"), 0);
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto play = [&](const std::string& args) {
+    EXPECT_EQ(RunCommand(std::string("'") + GAME_EXE + data + " --scene title --max-frames 3 " + args + " > /dev/null 2>&1"), 0);
+  };
+  play("--window 1000x700");
+  EXPECT_NE(prefs().find(R"("window.height":700,"window.width":1000)"), std::string::npos) << prefs();
+  // Without --window it opens at the remembered size, which it keeps when closed again.
+  play("");
+  EXPECT_NE(prefs().find(R"("window.height":700,"window.width":1000)"), std::string::npos) << prefs();
+  // A screenshot run is a check at a size of its own and remembers nothing.
+  Shot("--scene title --frames 2 --window 800x600");
+  EXPECT_NE(prefs().find(R"("window.height":700,"window.width":1000)"), std::string::npos) << prefs();
 }
 
 TEST_F(GameWindowTest, TheTitleSceneShows) {

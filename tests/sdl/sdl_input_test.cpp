@@ -1,5 +1,6 @@
 // The window's events as the engine sees them: mouse and touch as the pointer in canvas units,
-// the topmost button getting the press, Escape as the back key, focus and minimising as pause
+// the topmost button getting the press, Escape and a right click as the back key, the wheel,
+// the safe area, focus and minimising as pause
 // and resume, closing as quit, F11 and Alt+Enter for fullscreen, the never-sleep setting.
 #include "tests/sdl/sdl_test.h"
 
@@ -108,10 +109,72 @@ TEST_F(SdlInputTest, ATouchIsThePointerToo) {
   EXPECT_EQ(overClicks, 1);
 }
 
-TEST_F(SdlInputTest, EscapeIsTheBackKey) {
-  Key(SDLK_ESCAPE);
+TEST_F(SdlInputTest, EscapeAndARightClickAreTheBackKey) {
+  for (const char* how : {"escape", "right click"}) {
+    life->backSeen = false;
+    if (std::string(how) == "escape") {
+      Key(SDLK_ESCAPE);
+    } else {
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_RIGHT;
+      e.button.x = 480;
+      e.button.y = 270;
+      SDL_PushEvent(&e);
+    }
+    ASSERT_TRUE(Pump());
+    EXPECT_TRUE(life->backSeen) << how;
+    EXPECT_EQ(overClicks + underClicks, 0) << how << " pressed a button";
+  }
+}
+
+TEST_F(SdlInputTest, AMouseHoversOverTheTopmostButtonUntilItLeavesTheWindow) {
+  auto motion = [](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  };
+  motion(480, 270);
   ASSERT_TRUE(Pump());
-  EXPECT_TRUE(life->backSeen);
+  ASSERT_NE(engine->input().hoveredButton(), nullptr);
+  EXPECT_EQ(engine->input().hoveredButton()->name, "Over");
+  EXPECT_FALSE(engine->input().pointerDown()) << "hovering presses nothing";
+  WindowEvent(SDL_WINDOWEVENT_LEAVE);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(engine->input().hoveredButton(), nullptr);
+  EXPECT_EQ(overClicks + underClicks, 0);
+}
+
+TEST_F(SdlInputTest, TheWheelArrivesAsNotchesAtTheMouse) {
+  SDL_WarpMouseInWindow(nullptr, 480, 270);
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 2;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // natural scrolling: the notches turn round
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(platform->PumpEvents(*engine));
+  engine->input().Dispatch(engine->roots());
+  EXPECT_EQ(engine->input().wheel(), -2);
+  Step();
+  EXPECT_EQ(engine->input().wheel(), 0) << "a frame's notches are that frame's only";
+}
+
+TEST_F(SdlInputTest, WithASafeAreaTheCanvasSitsInsideItAndTakesItsTaps) {
+  // 960x540 less a 60-pixel notch at the left and a 54-pixel bar below: 900x486 is left, the
+  // canvas at 0.45 scale, centred on the safe area's middle (510, 243).
+  platform->SetSafeArea(rt::SafeArea{0, 0, 54, 60});
+  const rt::Vec2 origin = platform->WindowToCanvas(510, 243);
+  EXPECT_NEAR(origin.x, 0, 1);
+  EXPECT_NEAR(origin.y, 0, 1);
+  const rt::Vec2 corner = platform->CanvasToWindow({-960, -540});
+  EXPECT_NEAR(corner.x, 510 - 960 * 0.45f, 1);
+  EXPECT_NEAR(corner.y, 243 + 540 * 0.45f, 1);
+  Mouse(SDL_MOUSEBUTTONDOWN, 510, 243);
+  Mouse(SDL_MOUSEBUTTONUP, 510, 243);
+  ASSERT_TRUE(Pump());
+  EXPECT_EQ(overClicks, 1);
 }
 
 TEST_F(SdlInputTest, LosingFocusOrMinimisingPausesAndComingBackResumes) {

@@ -51,8 +51,9 @@ rt::Rect PreferredRect(const rt::Object& o) {
   return rt::Rect{r.x, r.y + r.h - t->PreferredHeight(), w, t->PreferredHeight()};
 }
 
-bool IsRed(Rgb c) { return c.r > 180 && c.g < 70 && c.b < 70; }
-bool IsGreen(Rgb c) { return c.g > 90 && c.r < 50 && c.b < 50; }
+// By hue: tag colour names draw in shades lifted for the dark interface.
+bool IsRed(Rgb c) { return c.r > 180 && c.g < c.r * 0.6 && c.b < c.r * 0.6; }
+bool IsGreen(Rgb c) { return c.g > 90 && c.r < c.g * 0.6 && c.b < c.g * 0.6; }
 bool IsDark(Rgb c) { return c.r < 8 && c.g < 8 && c.b < 8; }
 
 class SdlRenderTest : public SdlTest {};
