@@ -44,6 +44,10 @@ class Prefs : public FileJournal {
   bool HasKey(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
+  // A value a kill may lose back to the last saving moment, such as the index of the line most
+  // recently started: reads see it at once, and it is written with the next commit of any kind
+  // (a saving moment, a plain set) or when the store closes, never as a commit of its own.
+  void SetIntWithNextCommit(const std::string& key, int value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -66,6 +70,7 @@ class Prefs : public FileJournal {
   };
   bool Exec(const char* sql, const char* what);
   bool Commit(const Staged& s);
+  bool CommitAlone(const std::string& key, const std::optional<Value>& v);
   void PutFilesInPlace(const std::map<std::string, std::string>& files);
   void RollForward();
   std::optional<std::string> InFolder(const std::filesystem::path& p) const;
@@ -75,6 +80,8 @@ class Prefs : public FileJournal {
   std::filesystem::path folder_;
   int depth_ = 0;
   Staged staged_;
+  // Sets that wait for the next commit (SetIntWithNextCommit).
+  std::map<std::string, Value> riders_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

@@ -93,6 +93,14 @@ class BacklogView : public rt::Behaviour {
     }
     c->position.y = std::clamp(c->position.y, top, end);
 
+    // The entries move only when the list or the scroll does; a frame that changes neither
+    // leaves them as they are, so a long day costs a frame no more than a short one. Entries
+    // leave from the front (a day's end), so the first one still there tells a removal.
+    const Placement now{c->childCount(), FirstStaying(*c), c->childCount() ? c->children().back()->ref() : rt::ObjectRef(),
+                        c->position.y, a->position.y, end};
+    if (now == placed_) return;
+    placed_ = now;
+
     int k = 0;
     for (const auto& e : c->children()) {
       if (e->pendingDestroy()) continue;
@@ -114,8 +122,21 @@ class BacklogView : public rt::Behaviour {
   }
 
  private:
+  struct Placement {
+    std::size_t count = static_cast<std::size_t>(-1);
+    rt::ObjectRef first, last;
+    float content = 0, anchor = 0, end = 0;
+    bool operator==(const Placement&) const = default;
+  };
+  static rt::ObjectRef FirstStaying(const rt::Object& c) {
+    for (const auto& e : c.children())
+      if (!e->pendingDestroy()) return e->ref();
+    return {};
+  }
+
   bool dragging_ = false;
   float fromPointer_ = 0, fromContent_ = 0;
+  Placement placed_;
 };
 
 // Shows the date of the day that is ending on the next-day card.
