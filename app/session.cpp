@@ -20,7 +20,7 @@
 #include "runtime/transcript.h"
 
 #ifdef GAME_HAVE_SDL
-#include "runtime/sdl/sdl_platform.h"
+#include "app/window_backend.h"
 #endif
 
 #ifndef GAME_CONTENT_DIR
@@ -127,8 +127,14 @@ int RunHeadless(const Options& o) {
 #ifdef GAME_HAVE_SDL
 int RunWindow(const Options& o) {
   const bool screenshot = !o.screenshot.empty();
-  rt::sdl::SdlPlatform platform;
-  rt::sdl::WindowOptions wo;
+  std::string error;
+  const std::unique_ptr<WindowBackend> backend = LoadWindowBackend(error);
+  if (!backend) {
+    std::fprintf(stderr, "game: %s; use --headless to play without a window\n", error.c_str());
+    return 1;
+  }
+  WindowBackend& platform = *backend;
+  WindowSettings wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen;
@@ -139,7 +145,7 @@ int RunWindow(const Options& o) {
     std::fprintf(stderr, "game: no window (is DISPLAY set?); use --headless to play without one\n");
     return 1;
   }
-  rt::Engine engine(platform);
+  rt::Engine engine(platform.platform());
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);

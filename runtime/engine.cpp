@@ -278,7 +278,8 @@ void Engine::Step(double dt) {
   };
   for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     auto e = behaviours_[i];
-    if (runnable(e) && !e.second->started_) {
+    // Most have started long ago: the cheap test first, the walk to the root only for the rest.
+    if (e.first && !e.second->started_ && runnable(e)) {
       e.second->started_ = true;
       e.second->Start();
     }
