@@ -209,7 +209,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   rt::Files::KillBeforeWrite(o.crashAtWrite);
   log.AddSink(rt::MakeFileSink((data / "debug.log").string()));
 
-  if (!engine.prefs().Open((data / "prefs.sqlite3").string())) {
+  if (!engine.prefs().Open((data / "prefs.sqlite3").string(), o.scratchData)) {
     std::fprintf(stderr, "game: cannot open the preferences in %s\n", data.string().c_str());
     return false;
   }

@@ -67,9 +67,10 @@ bool Prefs::Exec(const char* sql, const char* what) {
   return false;
 }
 
-bool Prefs::Open(const std::string& path) {
+bool Prefs::Open(const std::string& path, bool scratch) {
   Close();
   values_.clear();
+  scratch_ = scratch;
   folder_ = Absolute(fs::path(path)).parent_path();
   auto fail = [&](const char* what) {
     Note(db_, std::string(what) + ": " + path);
@@ -87,6 +88,7 @@ bool Prefs::Open(const std::string& path) {
       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
       "CREATE TABLE IF NOT EXISTS journal (path TEXT PRIMARY KEY NOT NULL, body BLOB NOT NULL);";
   if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("준비할 수 없습니다");
+  if (scratch_ && !Exec("PRAGMA synchronous=OFF", "동기화 수준을 바꿀 수 없습니다")) return fail("준비할 수 없습니다");
 
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM prefs", -1, &q, nullptr) != SQLITE_OK)
@@ -265,7 +267,7 @@ bool Prefs::Commit(const Staged& s) {
     if (!s.keys.count(key)) ok = ok && Apply(db_, upsert_, remove_, key, v);
   for (const auto& [key, v] : s.keys) ok = ok && Apply(db_, upsert_, remove_, key, v);
   for (const auto& [rel, bytes] : s.files) {
-    if (!ok) break;
+    if (!ok || scratch_) break;
     sqlite3_reset(journalPut_);
     sqlite3_bind_text(journalPut_, 1, rel.c_str(), static_cast<int>(rel.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob64(journalPut_, 2, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -288,7 +290,7 @@ void Prefs::PutFilesInPlace(const std::map<std::string, std::string>& files) {
   for (const auto& [rel, bytes] : files)
     if (Files::ReplaceFile(folder_ / rel, bytes)) done.push_back(rel);
   // A file that could not be put in place keeps its entry, and the next start writes it.
-  if (done.empty()) return;
+  if (done.empty() || scratch_) return;
   // The clear need not wait for the disk: in WAL order it is durable before any later commit,
   // and a clear lost to a power cut only writes the same contents again at the next start.
   Exec("PRAGMA synchronous=NORMAL", "동기화 수준을 바꿀 수 없습니다");

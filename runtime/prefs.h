@@ -35,7 +35,10 @@ class Prefs : public FileJournal {
   // Opens (or creates) the database and finishes a saving moment a killed run left behind;
   // false with a log line when it cannot. Until it is open the store keeps values in memory
   // only. The first store opened takes the record files of its folder into its journal.
-  bool Open(const std::string& path);
+  // A scratch store is for a folder that is thrown away after the run (a simulated year): the
+  // same keys and files, grouped the same, but nothing waits for the disk and the record files
+  // go straight into place without the redo journal. It promises nothing after a kill.
+  bool Open(const std::string& path, bool scratch = false);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
 
@@ -79,6 +82,7 @@ class Prefs : public FileJournal {
   std::map<std::string, Value> values_;
   std::filesystem::path folder_;
   int depth_ = 0;
+  bool scratch_ = false;
   Staged staged_;
   // Sets that wait for the next commit (SetIntWithNextCommit).
   std::map<std::string, Value> riders_;

@@ -94,20 +94,24 @@ class BacklogView : public rt::Behaviour {
     c->position.y = std::clamp(c->position.y, top, end);
 
     // The entries move only when the list or the scroll does; a frame that changes neither
-    // leaves them as they are, so a long day costs a frame no more than a short one. Entries
-    // leave from the front (a day's end), so the first one still there tells a removal.
-    const Placement now{c->childCount(), FirstStaying(*c), c->childCount() ? c->children().back()->ref() : rt::ObjectRef(),
-                        c->position.y, a->position.y, end};
-    if (now == placed_) return;
-    placed_ = now;
-
-    int k = 0;
-    for (const auto& e : c->children()) {
-      if (e->pendingDestroy()) continue;
-      e->position = {0, -kEntryHeight / 2 - kEntryHeight * static_cast<float>(k++), 0};
-      const float centre = a->position.y + c->position.y + e->position.y;
-      if (auto* g = e->Get<rt::FadeGroup>()) g->alpha = std::abs(centre) <= kViewportHeight / 2 ? 1.0f : 0.0f;
+    // leaves them as they are, and a new line places only its own entry, so a long day costs a
+    // frame or a line no more than a short one. Entries leave from the front (a day's end), so
+    // the first one still there tells a removal.
+    Placement now{c->childCount(), FirstStaying(*c), c->childCount() ? c->children().back()->ref() : rt::ObjectRef(),
+                  c->position.y, a->position.y, end};
+    if (now.SamePlace(placed_) && now.count == placed_.count && now.last == placed_.last) return;
+    const bool appended = now.SamePlace(placed_) && now.count > placed_.count && placed_.count != kNever;
+    std::size_t i = appended ? placed_.count : 0;
+    int k = appended ? placed_.staying : 0;
+    for (; i < c->childCount(); ++i) {
+      rt::Object& e = *c->child(i);
+      if (e.pendingDestroy()) continue;
+      e.position = {0, -kEntryHeight / 2 - kEntryHeight * static_cast<float>(k++), 0};
+      const float centre = a->position.y + c->position.y + e.position.y;
+      if (auto* g = e.Get<rt::FadeGroup>()) g->alpha = std::abs(centre) <= kViewportHeight / 2 ? 1.0f : 0.0f;
     }
+    now.staying = k;
+    placed_ = now;
 
     if (rt::Object* t = thumb.get()) {
       const float contentHeight = kEntryHeight * static_cast<float>(k);
@@ -122,11 +126,16 @@ class BacklogView : public rt::Behaviour {
   }
 
  private:
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
   struct Placement {
-    std::size_t count = static_cast<std::size_t>(-1);
+    std::size_t count = kNever;
     rt::ObjectRef first, last;
     float content = 0, anchor = 0, end = 0;
-    bool operator==(const Placement&) const = default;
+    int staying = 0;
+    // Nothing laid out so far has to move: the same first entry and the same scroll.
+    bool SamePlace(const Placement& o) const {
+      return first == o.first && content == o.content && anchor == o.anchor && end == o.end;
+    }
   };
   static rt::ObjectRef FirstStaying(const rt::Object& c) {
     for (const auto& e : c.children())
