@@ -49,6 +49,8 @@ Headless player:
                        screen its buttons reach and close it again
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
+  --scratch-data       the data folder is thrown away after the run (a simulation): saves
+                       wait for no disk and survive no crash
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
   --back-at-frame N    press the back key at frame N (repeatable)
   --visit-album        open the album once at the title and view every unlocked slot to its end
@@ -109,6 +111,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.printPrefs = true;
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--scratch-data") {
+      o.scratchData = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--watch") {

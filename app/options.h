@@ -28,6 +28,7 @@ struct Options {
   long long crashAtWrite = 0;   // kill the process just before this durable write (crash tests)
   double frameTime = 1.0 / 60;
   bool printPrefs = false;
+  bool scratchData = false;     // the data folder is thrown away after the run: no waits for the disk
   std::vector<std::pair<std::string, std::string>> setPrefs;
   std::string ads = "reward";
   bool offline = false;

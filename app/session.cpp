@@ -22,7 +22,7 @@
 #include "runtime/transcript.h"
 
 #ifdef GAME_HAVE_SDL
-#include "runtime/sdl/sdl_platform.h"
+#include "app/window_backend.h"
 #endif
 
 #ifndef GAME_CONTENT_DIR
@@ -153,8 +153,14 @@ constexpr const char* kWindowHeightKey = "window.height";
 
 int RunWindow(const Options& o) {
   const bool screenshot = !o.screenshot.empty();
-  rt::sdl::SdlPlatform platform;
-  rt::sdl::WindowOptions wo;
+  std::string error;
+  const std::unique_ptr<WindowBackend> backend = LoadWindowBackend(error);
+  if (!backend) {
+    std::fprintf(stderr, "game: %s; use --headless to play without a window\n", error.c_str());
+    return 1;
+  }
+  WindowBackend& platform = *backend;
+  WindowSettings wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   wo.fullscreen = o.fullscreen;
@@ -165,7 +171,7 @@ int RunWindow(const Options& o) {
     std::fprintf(stderr, "game: no window (is DISPLAY set?); use --headless to play without one\n");
     return 1;
   }
-  rt::Engine engine(platform);
+  rt::Engine engine(platform.platform());
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
   // The window comes back at the size the player left it, unless asked for another; a
@@ -181,7 +187,7 @@ int RunWindow(const Options& o) {
     platform.WindowedSize(w, h);
     PhoneSafeArea(w, h, insets);
   }
-  platform.SetSafeArea(rt::SafeArea{insets[0], insets[1], insets[2], insets[3]});
+  platform.platform().SetSafeArea(rt::SafeArea{insets[0], insets[1], insets[2], insets[3]});
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
   ContentReloader reloader(engine);
   StartWatching(reloader, o);
@@ -253,7 +259,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   rt::Files::KillBeforeWrite(o.crashAtWrite);
   log.AddSink(rt::MakeFileSink((data / "debug.log").string()));
 
-  if (!engine.prefs().Open((data / "prefs.sqlite3").string())) {
+  if (!engine.prefs().Open((data / "prefs.sqlite3").string(), o.scratchData)) {
     std::fprintf(stderr, "game: cannot open the preferences in %s\n", data.string().c_str());
     return false;
   }

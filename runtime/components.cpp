@@ -43,6 +43,26 @@ float Text::PreferredWidth() const {
 
 float Text::PreferredHeight() const { return Layout().height; }
 
+namespace {
+std::vector<Button*>& ExistingButtons() {
+  static std::vector<Button*> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<Button*>& Button::Existing() { return ExistingButtons(); }
+
+void Button::Enter() { ExistingButtons().push_back(this); }
+
+Button::~Button() {
+  auto& all = ExistingButtons();
+  // Swap-and-pop: the list has no order to keep, and a scene's teardown removes hundreds.
+  if (auto it = std::find(all.rbegin(), all.rend(), this); it != all.rend()) {
+    *it = all.back();
+    all.pop_back();
+  }
+}
+
 void Button::Press() {
   if (!Pressable()) return;
   // A listener may replace the listener list (rebinding a button); run a copy.

@@ -74,6 +74,16 @@ class FadeGroup : public CopyableComponent<FadeGroup> {
 
 class Button : public CopyableComponent<Button> {
  public:
+  Button() { Enter(); }
+  Button(const Button& other) : CopyableComponent<Button>(other), interactable(other.interactable),
+                                onClick(other.onClick), autoplayRole(other.autoplayRole) { Enter(); }
+  Button& operator=(const Button&) = default;
+  ~Button() override;
+
+  // Every button that exists, templates' included, in no particular order: the headless player
+  // looks its roles up here each frame instead of walking the object tree. Game thread only.
+  static const std::vector<Button*>& Existing();
+
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   // Tells the headless player which buttons it may press by itself ("" = never).
@@ -90,6 +100,9 @@ class Button : public CopyableComponent<Button> {
   void Press();
   // Interactable itself and under no fade group that forbids it.
   bool Pressable() const;
+
+ private:
+  void Enter();
 };
 
 class Slider : public CopyableComponent<Slider> {

@@ -272,13 +272,19 @@ void Engine::Step(double dt) {
 
   // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
   const std::size_t n = behaviours_.size();
+  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a frame.
   auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
-    return e.first && e.second->enabled && e.second->awoken_ && !e.first->pendingDestroy() &&
-           e.first->live() && e.first->activeInHierarchy();
+    const Object* o = e.first.get();
+    if (!o || !e.second->enabled || !e.second->awoken_ || o->pendingDestroy()) return false;
+    for (;; o = o->parent()) {
+      if (!o->activeSelf()) return false;
+      if (!o->parent()) return o->isSceneRoot();
+    }
   };
   for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     auto e = behaviours_[i];
-    if (runnable(e) && !e.second->started_) {
+    // Most have started long ago: the cheap test first, the walk to the root only for the rest.
+    if (e.first && !e.second->started_ && runnable(e)) {
       e.second->started_ = true;
       e.second->Start();
     }

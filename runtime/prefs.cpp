@@ -49,6 +49,8 @@ void Prefs::Close() {
     staged_ = Staged{};
     if (Commit(s)) PutFilesInPlace(s.files);
   }
+  if (!riders_.empty() && db_) Commit(Staged{});
+  riders_.clear();
   depth_ = 0;
   if (Files::journal() == this) Files::SetJournal(nullptr);
   for (sqlite3_stmt** st : {&upsert_, &remove_, &journalPut_, &journalDone_}) {
@@ -65,9 +67,10 @@ bool Prefs::Exec(const char* sql, const char* what) {
   return false;
 }
 
-bool Prefs::Open(const std::string& path) {
+bool Prefs::Open(const std::string& path, bool scratch) {
   Close();
   values_.clear();
+  scratch_ = scratch;
   folder_ = Absolute(fs::path(path)).parent_path();
   auto fail = [&](const char* what) {
     Note(db_, std::string(what) + ": " + path);
@@ -85,6 +88,7 @@ bool Prefs::Open(const std::string& path) {
       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
       "CREATE TABLE IF NOT EXISTS journal (path TEXT PRIMARY KEY NOT NULL, body BLOB NOT NULL);";
   if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("준비할 수 없습니다");
+  if (scratch_ && !Exec("PRAGMA synchronous=OFF", "동기화 수준을 바꿀 수 없습니다")) return fail("준비할 수 없습니다");
 
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM prefs", -1, &q, nullptr) != SQLITE_OK)
@@ -163,12 +167,34 @@ bool Apply(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove, const std::s
 
 void Prefs::Stage(const std::string& key, std::optional<Value> v) {
   if (!db_) return;
+  riders_.erase(key);
   if (depth_ > 0) {
     staged_.keys[key] = std::move(v);
     return;
   }
+  if (!riders_.empty()) {
+    CommitAlone(key, v);
+    return;
+  }
   Files::BeforeDurableWrite();
   Apply(db_, upsert_, remove_, key, v);
+}
+
+bool Prefs::CommitAlone(const std::string& key, const std::optional<Value>& v) {
+  Staged one;
+  one.keys[key] = v;
+  return Commit(one);
+}
+
+void Prefs::SetIntWithNextCommit(const std::string& key, int value) {
+  values_[key] = value;
+  if (!db_) return;
+  // Inside a saving moment it belongs to that moment's commit like any other key.
+  if (depth_ > 0) {
+    staged_.keys[key] = Value(value);
+    return;
+  }
+  riders_[key] = Value(value);
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
@@ -188,6 +214,7 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::DeleteAll() {
   values_.clear();
+  riders_.clear();
   if (!db_) return;
   if (depth_ > 0) {
     staged_.clearAll = true;
@@ -235,9 +262,12 @@ bool Prefs::Commit(const Staged& s) {
   Files::BeforeDurableWrite();
   if (!Exec("BEGIN IMMEDIATE", "저장 묶음을 시작할 수 없습니다")) return false;
   bool ok = !s.clearAll || Exec("DELETE FROM prefs", "비울 수 없습니다");
+  // The riders go first, so a key the moment itself writes keeps the moment's value.
+  for (const auto& [key, v] : riders_)
+    if (!s.keys.count(key)) ok = ok && Apply(db_, upsert_, remove_, key, v);
   for (const auto& [key, v] : s.keys) ok = ok && Apply(db_, upsert_, remove_, key, v);
   for (const auto& [rel, bytes] : s.files) {
-    if (!ok) break;
+    if (!ok || scratch_) break;
     sqlite3_reset(journalPut_);
     sqlite3_bind_text(journalPut_, 1, rel.c_str(), static_cast<int>(rel.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob64(journalPut_, 2, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -245,7 +275,10 @@ bool Prefs::Commit(const Staged& s) {
     sqlite3_reset(journalPut_);
     if (!ok) Note(db_, "기록을 저널에 넣을 수 없습니다: " + rel);
   }
-  if (ok && Exec("COMMIT", "저장 묶음을 확정할 수 없습니다")) return true;
+  if (ok && Exec("COMMIT", "저장 묶음을 확정할 수 없습니다")) {
+    riders_.clear();
+    return true;
+  }
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   Note(nullptr, "이 저장 묶음은 저장되지 않았습니다");
   return false;
@@ -257,7 +290,7 @@ void Prefs::PutFilesInPlace(const std::map<std::string, std::string>& files) {
   for (const auto& [rel, bytes] : files)
     if (Files::ReplaceFile(folder_ / rel, bytes)) done.push_back(rel);
   // A file that could not be put in place keeps its entry, and the next start writes it.
-  if (done.empty()) return;
+  if (done.empty() || scratch_) return;
   // The clear need not wait for the disk: in WAL order it is durable before any later commit,
   // and a clear lost to a power cut only writes the same contents again at the next start.
   Exec("PRAGMA synchronous=NORMAL", "동기화 수준을 바꿀 수 없습니다");

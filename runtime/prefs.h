@@ -35,7 +35,10 @@ class Prefs : public FileJournal {
   // Opens (or creates) the database and finishes a saving moment a killed run left behind;
   // false with a log line when it cannot. Until it is open the store keeps values in memory
   // only. The first store opened takes the record files of its folder into its journal.
-  bool Open(const std::string& path);
+  // A scratch store is for a folder that is thrown away after the run (a simulated year): the
+  // same keys and files, grouped the same, but nothing waits for the disk and the record files
+  // go straight into place without the redo journal. It promises nothing after a kill.
+  bool Open(const std::string& path, bool scratch = false);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
 
@@ -44,6 +47,10 @@ class Prefs : public FileJournal {
   bool HasKey(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   void SetString(const std::string& key, const std::string& value);
+  // A value a kill may lose back to the last saving moment, such as the index of the line most
+  // recently started: reads see it at once, and it is written with the next commit of any kind
+  // (a saving moment, a plain set) or when the store closes, never as a commit of its own.
+  void SetIntWithNextCommit(const std::string& key, int value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -66,6 +73,7 @@ class Prefs : public FileJournal {
   };
   bool Exec(const char* sql, const char* what);
   bool Commit(const Staged& s);
+  bool CommitAlone(const std::string& key, const std::optional<Value>& v);
   void PutFilesInPlace(const std::map<std::string, std::string>& files);
   void RollForward();
   std::optional<std::string> InFolder(const std::filesystem::path& p) const;
@@ -74,7 +82,10 @@ class Prefs : public FileJournal {
   std::map<std::string, Value> values_;
   std::filesystem::path folder_;
   int depth_ = 0;
+  bool scratch_ = false;
   Staged staged_;
+  // Sets that wait for the next commit (SetIntWithNextCommit).
+  std::map<std::string, Value> riders_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

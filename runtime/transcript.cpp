@@ -34,7 +34,9 @@ void Autoplay::SetTapTarget(ObjectRef owner, std::function<bool()> waiting, std:
   tap_ = std::move(tap);
 }
 
-void Autoplay::AddPanel(ObjectRef owner, std::function<bool()> press) { panels_.emplace_back(owner, std::move(press)); }
+void Autoplay::AddPanel(ObjectRef owner, std::function<bool()> press) {
+  panels_.emplace_back(owner, std::make_shared<const std::function<bool()>>(std::move(press)));
+}
 
 int Autoplay::Choose(const std::vector<bool>& en) {
   std::vector<int> open;
@@ -60,27 +62,68 @@ int Autoplay::Choose(const std::vector<bool>& en) {
 }
 
 namespace {
-Button* FindRole(Object& o, const std::string& role) {
-  if (!o.activeSelf()) return nullptr;
-  if (auto* b = o.Get<Button>(); b && b->autoplayRole == role && b->Pressable()) return b;
-  for (auto& c : o.children())
-    if (auto* b = FindRole(*c, role)) return b;
+
+// Where an object sits in the frame's walk: its root's place among `roots`, then the child index
+// at each level down. Ordering by it is ordering by the depth-first walk. Empty when the object
+// is under none of the roots or under an inactive object.
+bool WalkPosition(const Object& o, const std::vector<Object*>& roots, std::vector<int>& out) {
+  out.clear();
+  const Object* at = &o;
+  for (; at->parent(); at = at->parent()) {
+    if (!at->activeSelf()) return false;
+    out.push_back(at->SiblingIndex());
+  }
+  if (!at->activeSelf()) return false;
+  const auto root = std::find(roots.begin(), roots.end(), at);
+  if (root == roots.end()) return false;
+  out.push_back(static_cast<int>(root - roots.begin()));
+  std::reverse(out.begin(), out.end());
+  return true;
+}
+
+}  // namespace
+
+// The buttons with a role are few, and Button::Existing() holds them all, so a frame looks at
+// those few instead of every object of the scene. The one pressed is the one the depth-first
+// walk meets first: the first role that has a pressable button, then the first root, then the
+// walk's order within it.
+Button* Autoplay::FindRole(const std::vector<Object*>& roots) {
+  withRole_.clear();
+  for (Button* b : Button::Existing())
+    if (!b->autoplayRole.empty()) withRole_.push_back(b);
+  if (withRole_.empty()) return nullptr;
+  for (const auto& role : roles) {
+    Button* best = nullptr;
+    for (Button* b : withRole_) {
+      if (b->autoplayRole != role) continue;
+      const Object& o = b->object();
+      // Only the first button of an object is the one a walk sees.
+      if (o.Get<Button>() != b || !WalkPosition(o, roots, path_) || !b->Pressable()) continue;
+      if (!best || path_ < bestPath_) {
+        best = b;
+        bestPath_.swap(path_);
+      }
+    }
+    if (best) return best;
+  }
   return nullptr;
 }
-}  // namespace
 
 bool Autoplay::Act(const std::vector<Object*>& roots) {
   if (!enabled) return false;
-  for (const auto& role : roles)
-    for (Object* r : roots)
-      if (Button* b = r ? FindRole(*r, role) : nullptr) {
-        b->Press();
-        return true;
-      }
+  if (Button* b = FindRole(roots)) {
+    b->Press();
+    return true;
+  }
   std::erase_if(panels_, [](const auto& p) { return !p.first; });
-  // A press may open or close panels; walk a copy.
-  for (const auto& [owner, press] : decltype(panels_)(panels_))
-    if (owner && press && press()) return true;
+  // A press may open panels (added at the end) or close them (dropped next frame): only the
+  // panels there before the first press are asked, as a snapshot would.
+  const std::size_t count = panels_.size();
+  for (std::size_t i = 0; i < count && i < panels_.size(); ++i) {
+    const ObjectRef owner = panels_[i].first;
+    const auto press = panels_[i].second;
+    if (owner && press && (*press)()) return true;
+  }
   if (tap_ && tapOwner_ && waiting_ && waiting_()) {
     auto tap = tap_;
     tap();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "runtime/object.h"
 
 namespace rt {
+
+class Button;
 
 class Transcript {
  public:
@@ -68,7 +71,13 @@ class Autoplay {
   ObjectRef tapOwner_;
   std::function<bool()> waiting_;
   std::function<void()> tap_;
-  std::vector<std::pair<ObjectRef, std::function<bool()>>> panels_;
+  // Shared so that a frame asks the panels without copying their functions.
+  std::vector<std::pair<ObjectRef, std::shared_ptr<const std::function<bool()>>>> panels_;
+  // Kept between frames so the look-up allocates nothing once warm.
+  std::vector<Button*> withRole_;
+  std::vector<int> path_, bestPath_;
+
+  Button* FindRole(const std::vector<Object*>& roots);
 };
 
 }  // namespace rt

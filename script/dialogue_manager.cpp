@@ -219,7 +219,10 @@ rt::Routine DialogueManager::C_Click() {
       co_return;
     }
     if (index == count - 2) scenario::MarkRead(nowScenarioName);
-    rt::PlayerPrefs().SetInt(scenario::kIndexForSkipKey, index);
+    // Only the skip reads it, and a resumed game writes it again with the first line it plays,
+    // so a kill may take it back to the last saving moment: it rides with the next commit
+    // instead of costing every line a synced write of its own.
+    rt::PlayerPrefs().SetIntWithNextCommit(scenario::kIndexForSkipKey, index);
     b_readyToClick = false;
     // Let go at the end of the line however it ends, this routine stopped included.
     rt::FlagGuard playing(*this, b_playingLine);

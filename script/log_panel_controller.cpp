@@ -59,10 +59,11 @@ void LogPanelController::AddLog() {
   if (line.대사.empty()) return;
 
   rt::Object* content = screenTransform.get();
+  // From the back: a long day's list is long, and its last entry is almost always the newest.
   rt::Object* last = nullptr;
   if (content)
-    for (const auto& c : content->children())
-      if (!c->pendingDestroy()) last = c.get();
+    for (auto it = content->children().rbegin(); it != content->children().rend() && !last; ++it)
+      if (!(*it)->pendingDestroy()) last = it->get();
 
   // A continuation with no entry before it (the first line of a day) starts one of its own.
   if (line.대사연결 && last) {

@@ -67,10 +67,14 @@ class DayPictures : public rt::Behaviour {
 
 // The backlog's scroll view: lays the entries out downward from the content's origin, each as
 // tall as its sentence needs, lets the player drag or wheel through them, keeps the content
-// within its range
-// (first entry at the top, or the newest at the bottom), shows a scroll bar, and hides the
-// entries that have left the viewport. Nothing clips on this canvas; the opaque header and
-// footer drawn over the viewport cover an entry that is still half in view.
+// within its range (first entry at the top, or the newest at the bottom), shows a scroll bar,
+// and hides the entries that have left the viewport. Nothing clips on this canvas; the opaque
+// header and footer drawn over the viewport cover an entry that is still half in view.
+//
+// Work follows change: an entry is fitted to its sentence once, when it arrives (only the newest
+// can grow later, when a continued line adds to it), and entries move only when the list or the
+// scroll does, so a long day costs a frame or a line no more than a short one. Entries leave
+// from the front (a day's end), so the first one still there tells a removal.
 class BacklogView : public rt::Behaviour {
  public:
   rt::Ref<rt::FadeGroup> panel;
@@ -81,11 +85,9 @@ class BacklogView : public rt::Behaviour {
     rt::Object* a = anchor.get();
     rt::Object* c = content.get();
     if (!v || !a || !c) return;
+    FitEntries(*c);
     // The content is as tall as its entries; the controller reads it to scroll to the end.
-    float contentHeight = 0;
-    for (const auto& e : c->children())
-      if (!e->pendingDestroy()) contentHeight += Fit(*e);
-    c->size.y = contentHeight;
+    c->size.y = height_;
     const float top = kScrollToEnd + kViewportHeight;
     const float end = std::max(top, c->size.y + kScrollToEnd);
 
@@ -106,19 +108,22 @@ class BacklogView : public rt::Behaviour {
     }
     c->position.y = std::clamp(c->position.y, top, end);
 
-    float y = 0;
-    for (const auto& e : c->children()) {
-      if (e->pendingDestroy()) continue;
-      e->position = {0, y - e->size.y / 2, 0};
-      y -= e->size.y;
+    if (c->position.y != placedContent_ || a->position.y != placedAnchor_) placeFrom_ = 0;
+    placedContent_ = c->position.y;
+    placedAnchor_ = a->position.y;
+    for (std::size_t k = placeFrom_; k < slots_.size(); ++k) {
+      rt::Object* e = c->child(slots_[k].child);
+      if (!e) continue;
+      e->position = {0, slots_[k].top - e->size.y / 2, 0};
       const float centre = a->position.y + c->position.y + e->position.y;
       if (auto* g = e->Get<rt::FadeGroup>()) g->alpha = std::abs(centre) <= kViewportHeight / 2 ? 1.0f : 0.0f;
     }
+    placeFrom_ = slots_.size();
 
     if (rt::Object* t = thumb.get()) {
-      t->SetActive(contentHeight > kViewportHeight);
-      if (contentHeight > kViewportHeight) {
-        const float h = std::max(60.0f, kViewportHeight * kViewportHeight / contentHeight);
+      t->SetActive(height_ > kViewportHeight);
+      if (height_ > kViewportHeight) {
+        const float h = std::max(60.0f, kViewportHeight * kViewportHeight / height_);
         const float f = end > top ? (c->position.y - top) / (end - top) : 0;
         t->size = {8, h};
         t->position = {t->position.x, kViewportHeight / 2 - h / 2 - f * (kViewportHeight - h), 0};
@@ -127,12 +132,58 @@ class BacklogView : public rt::Behaviour {
   }
 
  private:
-  // Sizes an entry to its sentence (the template's LogName > LogSentence); its height.
-  static float Fit(rt::Object& entry) {
+  // A staying entry as laid out: its place among the content's children and where it starts.
+  struct Slot {
+    std::size_t child;
+    float top;
+  };
+
+  // Fits what is new since the last frame and marks where placing must start again.
+  void FitEntries(rt::Object& c) {
+    const rt::ObjectRef first = FirstStaying(c);
+    if (first != first_ || c.childCount() < fitted_) {
+      first_ = first;
+      fitted_ = 0;
+      slots_.clear();
+      height_ = 0;
+      placeFrom_ = 0;
+    }
+    if (!slots_.empty()) {
+      // The newest entry grows when a continued line is added to it.
+      rt::Object* e = c.child(slots_.back().child);
+      if (e && SentenceLength(*e) != newestLength_) {
+        height_ = -slots_.back().top + Fit(*e);
+        newestLength_ = SentenceLength(*e);
+        placeFrom_ = std::min(placeFrom_, slots_.size() - 1);
+      }
+    }
+    for (std::size_t i = fitted_; i < c.childCount(); ++i) {
+      rt::Object& e = *c.child(i);
+      if (e.pendingDestroy()) continue;
+      slots_.push_back({i, -height_});
+      height_ += Fit(e);
+      newestLength_ = SentenceLength(e);
+      placeFrom_ = std::min(placeFrom_, slots_.size() - 1);
+    }
+    fitted_ = c.childCount();
+  }
+
+  static rt::Text* SentenceOf(rt::Object& entry) {
     rt::Object* name = entry.child(0);
     rt::Object* sentence = name ? name->child(0) : nullptr;
-    rt::Text* text = sentence ? sentence->Get<rt::Text>() : nullptr;
+    return sentence ? sentence->Get<rt::Text>() : nullptr;
+  }
+  static std::size_t SentenceLength(rt::Object& entry) {
+    const rt::Text* text = SentenceOf(entry);
+    return text ? text->text.size() : 0;
+  }
+
+  // Sizes an entry to its sentence (the template's LogName > LogSentence); its height.
+  static float Fit(rt::Object& entry) {
+    rt::Text* text = SentenceOf(entry);
     if (!text) return entry.size.y;
+    rt::Object* name = entry.child(0);
+    rt::Object* sentence = name->child(0);
     const float textHeight = std::max(kSentenceMinHeight, text->PreferredHeight());
     const float h = std::max(kEntryHeight, kSentenceTop + textHeight + kSentenceFoot);
     entry.size.y = h;
@@ -143,8 +194,21 @@ class BacklogView : public rt::Behaviour {
     return h;
   }
 
+  static rt::ObjectRef FirstStaying(const rt::Object& c) {
+    for (const auto& e : c.children())
+      if (!e->pendingDestroy()) return e->ref();
+    return {};
+  }
+
   bool dragging_ = false;
   float fromPointer_ = 0, fromContent_ = 0;
+  rt::ObjectRef first_;
+  std::size_t fitted_ = 0;       // children looked at so far
+  std::vector<Slot> slots_;      // the staying entries among them
+  float height_ = 0;             // of those entries together
+  std::size_t newestLength_ = 0;  // the newest sentence's length when it was fitted
+  std::size_t placeFrom_ = 0;    // the first slot whose place is not up to date
+  float placedContent_ = 0, placedAnchor_ = 0;
 };
 
 // Shows the date of the day that is ending on the next-day card.

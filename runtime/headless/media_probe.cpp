@@ -1,4 +1,16 @@
+// Media lengths for the headless player, read from the containers' own headers so a headless run
+// loads no codec library: an MP3's first frame with its Xing or Info tag, and an MP4's movie
+// header. The figures are the ones FFmpeg's demuxers give for
+// the same files, rounded to FFmpeg's microseconds. A file of another shape is handed to FFmpeg,
+// opened only then.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -6,26 +18,78 @@ extern "C" {
 }
 
 #include "runtime/headless/headless_platform.h"
+#include "runtime/headless/media_headers.h"
 
 namespace rt {
 
-double ProbeMediaDuration(const std::string& path) {
-  av_log_set_level(AV_LOG_QUIET);
+namespace {
+
+// Enough for an ID3v2 tag with a cover picture and the first frame after it.
+constexpr std::size_t kHeadBytes = 256 * 1024;
+
+bool ReadHead(const std::string& path, std::vector<unsigned char>& head, std::uint64_t& size) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const auto end = in.tellg();
+  if (end <= 0) return false;
+  size = static_cast<std::uint64_t>(end);
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())));
+}
+
+// FFmpeg, for a file our own readers do not know; loaded by its ABI's soname on first need.
+double ProbeWithFfmpeg(const std::string& path) {
+  struct Api {
+    decltype(&avformat_open_input) open = nullptr;
+    decltype(&avformat_find_stream_info) info = nullptr;
+    decltype(&avformat_close_input) close = nullptr;
+    decltype(&av_log_set_level) quiet = nullptr;
+  };
+  static const Api api = [] {
+    Api a;
+    const std::string format = "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
+    const std::string util = "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR);
+    void* f = ::dlopen(format.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* u = ::dlopen(util.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!f || !u) return a;
+    a.open = reinterpret_cast<decltype(a.open)>(::dlsym(f, "avformat_open_input"));
+    a.info = reinterpret_cast<decltype(a.info)>(::dlsym(f, "avformat_find_stream_info"));
+    a.close = reinterpret_cast<decltype(a.close)>(::dlsym(f, "avformat_close_input"));
+    a.quiet = reinterpret_cast<decltype(a.quiet)>(::dlsym(u, "av_log_set_level"));
+    if (!a.open || !a.info || !a.close || !a.quiet) a = Api{};
+    return a;
+  }();
+  if (!api.open) return -1;
+  api.quiet(AV_LOG_QUIET);
   AVFormatContext* ctx = nullptr;
-  if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0) return -1;
+  if (api.open(&ctx, path.c_str(), nullptr, nullptr) != 0) return -1;
   double seconds = -1;
-  if (avformat_find_stream_info(ctx, nullptr) >= 0) {
+  if (api.info(ctx, nullptr) >= 0) {
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
       seconds = static_cast<double>(ctx->duration) / AV_TIME_BASE;
     } else {
       for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* s = ctx->streams[i];
-        if (s->duration != AV_NOPTS_VALUE && s->duration > 0) seconds = s->duration * av_q2d(s->time_base);
+        if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
+          seconds = static_cast<double>(s->duration) * s->time_base.num / s->time_base.den;
       }
     }
   }
-  avformat_close_input(&ctx);
+  api.close(&ctx);
   return seconds;
+}
+
+}  // namespace
+
+double ProbeMediaDuration(const std::string& path) {
+  std::vector<unsigned char> head;
+  std::uint64_t size = 0;
+  if (!ReadHead(path, head, size)) return -1;
+  std::optional<std::int64_t> micros = media::Mp4Micros(path);
+  if (!micros) micros = media::Mp3Micros(media::Bytes{head.data(), head.size()});
+  if (micros) return static_cast<double>(*micros) / 1e6;
+  return ProbeWithFfmpeg(path);
 }
 
 }  // namespace rt

@@ -196,6 +196,13 @@ Figures CheckPoint(long long write) {
   std::optional<std::size_t> occurrence;
   for (std::size_t i = 0; i < ev.size(); ++i)
     if (auto s = StartOf(ev[i]); s && *s == autoData.scenario) occurrence = i;
+  // A scenario that plays more than once a year (a weekend, a repeating event): when the run
+  // reported the start of another one after its last reported start, the resume point had moved
+  // on, so the one saved is a newer start of it that the kill kept from being reported. The
+  // first scenario is the exception: saved again, it is the wiped run's next year.
+  const bool repeatable = autoData.scenario != "ETC_Start";
+  for (std::size_t i = occurrence.value_or(ev.size()) + 1; repeatable && occurrence && i < ev.size(); ++i)
+    if (ev[i]["event"] == "scenario" && ev[i]["name"] != autoData.scenario) occurrence.reset();
   if (!occurrence && autoData.scenario != "ETC_Start") {
     // Killed after the scenario's resume point was committed and before the run reported the
     // start, in the same frame: the next start of the uncrashed run is that scenario.

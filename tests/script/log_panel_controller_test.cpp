@@ -140,6 +140,25 @@ TEST_F(Backlog, TheDayChangeEmptiesItOneEntryAFrameAndKeepsTheNewDaysLines) {
   EXPECT_EQ(SentenceOf(0), "새로운 아침");
 }
 
+// The list is laid out only when it changes; every frame of an emptying must still show the
+// entries that stay packed from the top, the newest ones arriving included.
+TEST_F(Backlog, EntriesThatStayMoveUpInTheFrameAnOldOneLeaves) {
+  AddEntries(6);
+  Open();
+  rt::StartRoutine(backlog(), backlog().C_DeleteLogData());
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (frame == 2) LogLines({Line("최범", "새로운 아침")});
+    Step();
+    int k = 0;
+    for (const auto& e : content().children()) {
+      if (e->pendingDestroy()) continue;
+      EXPECT_FLOAT_EQ(e->position.y, -100.0f - 200.0f * static_cast<float>(k++));
+    }
+  }
+  EXPECT_EQ(backlog().EntryCount(), 1);
+}
+
 TEST_F(Backlog, ThePlayerDragsThroughALongDay) {
   AddEntries(8);
   Open();

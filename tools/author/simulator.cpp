@@ -98,6 +98,8 @@ bool Simulator::Play(SimulationReport& report) {
     return std::vector<std::string>{o_.game.string(), "--headless", "--autoplay", "--scene", "game",
                                     "--seed", std::to_string(seedOf(i)), "--choose", o_.choose,
                                     "--content", o_.content.string(), "--data-dir", dataOf(i).string(),
+                                    // A run's folder is removed when it ends: nothing there to keep safe.
+                                    "--scratch-data",
                                     "--frame-time", FrameTimeText(o_.frameTime), "--max-frames",
                                     std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
   };

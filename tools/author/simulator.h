@@ -1,7 +1,8 @@
 // The simulator's engine room: plays whole years of the built game as child processes, each on
 // a fresh data folder of its own, and reads each transcript into the report as it comes. Every
 // run is started as
-//   game --headless --autoplay --scene game --seed S --choose P --content C --data-dir D ...
+//   game --headless --autoplay --scene game --seed S --choose P --content C --data-dir D
+//        --scratch-data ...
 // so a run here is exactly the run a writer replays by hand with that seed.
 #pragma once
 
@@ -36,8 +37,7 @@ class Simulator {
   static constexpr double kFrameTime = 0.1;
   // The game built beside this program, else the one of the build.
   static std::filesystem::path DefaultGame();
-  // A folder in memory where the machine has one: the game makes every save durable, and on a
-  // disk those waits are most of a headless year.
+  // A folder in memory where the machine has one: even a scratch store writes its files.
   static std::filesystem::path DefaultTmp();
 
   explicit Simulator(SimulatorOptions options) : o_(std::move(options)) {}
