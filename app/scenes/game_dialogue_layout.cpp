@@ -56,7 +56,7 @@ class SliderView : public rt::Behaviour {
 class FitDialogueText : public rt::Behaviour {
  public:
   rt::Ref<rt::Text> text;
-  int fullSize = 44;
+  int fullSize = kDialogueFontSize;
 
   void Update() override {
     rt::Text* t = text.get();
@@ -173,8 +173,9 @@ void BuildDialogueBox(rt::Object& canvas, DialogueManager& story, OnOffDialogueB
   for (std::size_t i = 0; i < story.nameTagSprite.size(); ++i) story.nameTagSprite[i].color = kNameTag[i];
 
   // From under the name tag to just above the box's foot: five rows at the shrunk size.
-  rt::Text& text = Label(box, "DialogueText", "", 44, {-20, -27, 0}, {1600, 230}, rt::TextAnchor::UpperLeft, kText);
-  text.lineSpacing = 1.1f;
+  rt::Text& text = Label(box, "DialogueText", "", kDialogueFontSize, {-20, -27, 0}, {kDialogueTextW, kDialogueTextH},
+                         rt::TextAnchor::UpperLeft, kText);
+  text.lineSpacing = kDialogueLineSpacing;
   story.dialogueText = &text;
   text.object().Add<FitDialogueText>().text = &text;
 

@@ -18,7 +18,11 @@ inline constexpr float kSideColumnX = 848;
 inline constexpr float kSideColumnTop = 405;
 inline constexpr float kSideButtonW = 184, kSideButtonH = 108, kSideButtonPitch = 122;
 inline constexpr float SideButtonY(int i) { return kSideColumnTop - kSideButtonH / 2 - kSideButtonPitch * i; }
-// The smallest type the dialogue shrinks to for a long line; past it the line overflows.
+// The dialogue text's area, its full type size and line spacing, and the smallest size it
+// shrinks to for a long line; past that the line overflows (the writers' linter warns of it).
+inline constexpr float kDialogueTextW = 1600, kDialogueTextH = 230;
+inline constexpr int kDialogueFontSize = 44;
+inline constexpr float kDialogueLineSpacing = 1.1f;
 inline constexpr int kDialogueFontFloor = 32;
 
 // Background, dimmer, characters, object/SD/event pictures, curtain, weather.

@@ -2,11 +2,14 @@
 // command table, the kinds of its arguments, and every address the command will load.
 #include <string>
 
+#include "app/scenes/game_layout.h"
+#include "runtime/rich_text.h"
 #include "script/authoring/authoring_files.h"
 #include "script/authoring/lint_context.h"
 #include "script/command_table.h"
 #include "script/scenario_catalogue.h"
 #include "script/script_records.h"
+#include "script/typing_text.h"
 #include "stage/emoticon_controller.h"
 #include "stage/sound_manager.h"
 #include "stage/sprite_manager.h"
@@ -243,6 +246,26 @@ void ReadDayClaim(const 단위& u, int line, Leads& leads) {
   if (!claim.date.empty() || !claim.weekday.empty()) leads.dayClaims.push_back(std::move(claim));
 }
 
+// The dialogue box's text as it stands once this line is typed out (a continued line adds to the
+// one before), and whether it fits the box even at the smallest size the box shrinks to. The
+// measure is the fixed one a headless run uses, a little wider than the font, so a warning
+// may come a few syllables early but never late.
+class BoxFit {
+ public:
+  bool Fits(const 단위& u) {
+    std::string pieces;
+    for (const std::string& piece : typing::Pieces(u.대사, u.글자색, true)) pieces += piece;
+    box_ = u.대사연결 ? box_ + pieces : pieces;
+    const rt::TextLayout layout = rt::LayoutText(rt::ParseRichText(box_, scenes::kDialogueFontFloor),
+                                                 scenes::kDialogueTextW, rt::CurrentFontMetrics(), false,
+                                                 scenes::kDialogueLineSpacing);
+    return layout.height <= scenes::kDialogueTextH;
+  }
+
+ private:
+  std::string box_;
+};
+
 }  // namespace
 
 void LintScenarioText(Context& c, const std::string& file, std::string_view text, Leads& leads) {
@@ -250,6 +273,7 @@ void LintScenarioText(Context& c, const std::string& file, std::string_view text
   if (!ReadRecord(c, file, text, script, "시나리오 스크립트로")) return;
   if (script.단위.empty()) c.report.Warning(file, 0, "대사가 한 줄도 없습니다");
   const std::vector<int> lines = ElementLines(text, "단위");
+  BoxFit box;
   for (std::size_t i = 0; i < script.단위.size(); ++i) {
     const 단위& u = script.단위[i];
     const int line = i < lines.size() ? lines[i] : 0;
@@ -257,6 +281,10 @@ void LintScenarioText(Context& c, const std::string& file, std::string_view text
     if (colour < 0 || colour > 2)
       c.report.Error(file, line, "글자색 " + std::to_string(colour) + "은(는) 없는 색이라 대사가 보이지 않습니다");
     ReadDayClaim(u, line, leads);
+    if (!u.대사.empty() && !box.Fits(u))
+      c.report.Warning(file, line,
+                       "대사가 가장 작은 글자 크기(" + std::to_string(scenes::kDialogueFontFloor) +
+                           ")로도 대화창에 다 들어가지 않습니다: 줄이거나 나누세요");
     if (u.명령어.empty()) continue;
     const command::Parsed p = command::Parse(u.명령어);
     const LineCheck check{c, file, line, p, leads};

@@ -77,6 +77,9 @@ TEST(ContentLint, FindsEveryKindOfFaultInTheSeededFolder) {
   };
   for (const Case& c : cases) EXPECT_TRUE(Has(r.errors, c.file, c.line, c.part)) << c.file << ":" << c.line << " " << c.part;
   EXPECT_TRUE(Has(r.warnings, "Assets/Scenario/ETC/ETC_Lonely.json", 0, "이끌지 않습니다"));
+  // Too long for the box even at the smallest type: alone, or together with the line it continues.
+  for (int line : {12, 26}) EXPECT_TRUE(Has(r.warnings, "Assets/Scenario/ETC/ETC_Lonely.json", line, "가장 작은 글자"));
+  for (int line : {5, 19}) EXPECT_FALSE(Has(r.warnings, "Assets/Scenario/ETC/ETC_Lonely.json", line, "가장 작은 글자"));
   EXPECT_TRUE(Has(r.warnings, start, 152, "'토요일'(이)라고 하지만 이 장면은 3월 4일 월요일에"));
   // A picture that is there is not reported, and what the story reaches is not called lonely.
   EXPECT_FALSE(Has(r.errors, start, -1, "bg_room"));
