@@ -142,6 +142,8 @@ int RunWindow(const Options& o) {
   rt::Engine engine(platform);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
+  // Frame N of a screenshot run shows the same loads done whatever the loader threads' speed.
+  engine.assets().SetWaitForDecodes(screenshot);
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
   engine.inputHook = [act] { act(); };
   engine.LoadSceneNow(SceneIndex(o.scene));

@@ -38,7 +38,18 @@ struct DrawList {
 };
 
 // Appends the drawables of the active subtrees of `roots`, in child order. Weather fields move
-// on to frame `frame` by `dt`.
-void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt);
+// on to frame `frame` by `dt`. Pictures decoded on need that this frame would draw but that have
+// no pixels yet are added to `wanted`, when given.
+void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt,
+                   std::vector<Picture>* wanted = nullptr);
+
+// The canvas area where two lists draw differently. False when they draw the same picture (the
+// frame need not be drawn again). The area is the whole canvas when the lists differ in their
+// number of items or their kinds, or when weather moves; otherwise it covers, for each item that
+// changed, what it painted before and what it paints now.
+bool Damage(const DrawList& before, const DrawList& after, Rect& area);
+// What an item can paint, in canvas units, a little generously (a text's rows may spill out of
+// its rectangle).
+Rect PaintedArea(const DrawItem& item);
 
 }  // namespace rt

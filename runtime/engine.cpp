@@ -238,8 +238,19 @@ void Engine::ArrangeLayouts() {
 const DrawList& Engine::BuildDrawListNow() {
   ArrangeLayouts();
   drawList_.Clear();
-  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime());
+  std::vector<Picture> wanted;
+  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime(), &wanted);
+  for (const Picture& p : wanted) assets_.DecodeOnNeed(p);
   return drawList_;
+}
+
+double Engine::SecondsUntilNextStep() const {
+  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty() ||
+      !awakeQueue_.empty())
+    return 0;
+  for (const auto& [ref, b] : behaviours_)
+    if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
+  return scheduler_.SecondsUntilWake();
 }
 
 void Engine::NotifyPause(bool paused) {

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -27,6 +30,11 @@ namespace rt::sdl {
 namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
+// The longest the loop sleeps on a still picture with no timer due: behaviours that look at
+// something outside the game (a sound channel, say) are looked at this often at least.
+constexpr double kLongestSleep = 0.5;
+// A change covering more of the window than this is drawn whole: clipping buys nothing then.
+constexpr double kPartialShare = 0.5;
 }  // namespace
 
 SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
@@ -83,9 +91,22 @@ struct SdlPlatform::Impl {
   WindowOptions options;
   // The last frame's list, drawn again for screenshots; it holds what it draws.
   DrawList last;
-  std::uint64_t frames = 0;
+  // What the window shows, kept between frames so a frame that changes a small part redraws
+  // only that part, then copied to the window whole: a renderer's back buffer is not promised
+  // to keep its pixels past a present. Where it does keep them (seen on the first few small
+  // changes, by reading them back), small changes are drawn straight into it and this goes.
+  SDL_Texture* shown = nullptr;
+  int shownW = 0, shownH = 0;
+  enum class Kept { Unknown, Yes, No } backBufferKept = Kept::Unknown;
+  int keptSeen = 0;
+  bool drawWhole = true;  // the next frame is drawn whole (first frame, resized, exposed)
+  bool still = false;  // the last frame drew nothing new
+  std::uint64_t frames = 0;  // frames presented
   Uint64 lastFrameTime = 0;
-  Uint64 nextPresent = 0;
+  double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
+  // GAME_FRAME_LOG names a file that gets a line per frame presented: the wall-clock time
+  // (seconds since 1970) and the count so far, for the benchmarks.
+  std::FILE* frameLog = nullptr;
   bool paused = false;
   bool mouseDown = false;
   bool fingerDown = false;
@@ -107,19 +128,68 @@ struct SdlPlatform::Impl {
     return View::Fit(std::max(w, 1), std::max(h, 1));
   }
 
-  // Waits out the rest of a 60th of a second when presenting did not (no vsync to wait on).
-  void Pace() {
+  // Before a step: waits out the rest of a 60th of a second after the last one (presenting may
+  // not wait for the display: the software renderer, Xvfb) and, when the last frame was still,
+  // until the engine's next timer, so a line waiting for a tap costs almost nothing. Any event
+  // ends the wait at once.
+  void WaitForStep(Engine& engine) {
+    idleWaited = 0;
+    if (!options.paceFrames || !renderer || lastFrameTime == 0) return;
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const auto period = static_cast<Uint64>(static_cast<double>(freq) / kFrameRate);
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (nextPresent == 0 || now > nextPresent + period) nextPresent = now;
-    nextPresent += period;
-    while (now < nextPresent) {
-      const Uint64 ms = (nextPresent - now) * 1000 / freq;
-      if (ms > 2) SDL_Delay(static_cast<Uint32>(ms - 1));
-      else SDL_Delay(0);
-      now = SDL_GetPerformanceCounter();
+    double wait = 1 / kFrameRate;
+    if (still) wait = std::max(wait, std::min(engine.SecondsUntilNextStep(), kLongestSleep));
+    const Uint64 deadline = lastFrameTime + static_cast<Uint64>(wait * static_cast<double>(freq));
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (Uint64 now = start; now < deadline; now = SDL_GetPerformanceCounter()) {
+      const Uint64 ms = (deadline - now) * 1000 / freq;
+      if (ms == 0) break;  // the step's own time absorbs the rest of a millisecond
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<Uint64>(ms, 1000))) == 1) break;
     }
+    if (still) idleWaited = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+  }
+
+  // The texture the frames are drawn into, at the window's pixel size; null when the renderer
+  // cannot draw into textures (then every frame is drawn whole, straight to the window).
+  SDL_Texture* Shown(const View& v) {
+    if (shown && shownW == v.targetW && shownH == v.targetH) return shown;
+    if (shown) SDL_DestroyTexture(shown);
+    shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.targetW, v.targetH);
+    shownW = v.targetW;
+    shownH = v.targetH;
+    drawWhole = true;
+    if (shown) SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
+    return shown;
+  }
+
+  // After a present of a small change: whether the back buffer still holds what was presented
+  // in that rectangle (which differs from the frame before). Three such frames in a row and the
+  // renderer is trusted to keep its back buffer; one that does not and it never is.
+  void CheckBackBufferKept(const SDL_Rect& part) {
+    SDL_Rect r;
+    const SDL_Rect all{0, 0, shownW, shownH};
+    if (!SDL_IntersectRect(&part, &all, &r)) return;
+    std::vector<Uint32> back(static_cast<std::size_t>(r.w) * r.h), want(back.size());
+    bool ok = SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, back.data(), r.w * 4) == 0;
+    ok = ok && SDL_SetRenderTarget(renderer, shown) == 0;
+    ok = ok && SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, want.data(), r.w * 4) == 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    if (!ok || back != want) {
+      backBufferKept = Kept::No;
+      return;
+    }
+    if (++keptSeen < 3) return;
+    backBufferKept = Kept::Yes;
+    SDL_DestroyTexture(shown);
+    shown = nullptr;
+    shownW = shownH = 0;
+  }
+
+  void LogFrame() {
+    if (!frameLog) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(frameLog, "%.6f %llu\n", std::chrono::duration<double>(now).count(),
+                 static_cast<unsigned long long>(frames));
+    std::fflush(frameLog);
   }
 
   // Draws the last list again into a target of w x h pixels and reads it back.
@@ -188,6 +258,8 @@ SdlPlatform::SdlPlatform() {
 
 SdlPlatform::~SdlPlatform() {
   PictureData::OnRelease() = nullptr;
+  if (impl_->frameLog) std::fclose(impl_->frameLog);
+  if (impl_->shown) SDL_DestroyTexture(impl_->shown);
   impl_->canvas.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -240,6 +312,10 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
+  if (const char* log = std::getenv("GAME_FRAME_LOG"); log && *log && !im.frameLog) {
+    im.frameLog = std::fopen(log, "a");
+    if (!im.frameLog) Debug(std::string("프레임 기록 파일을 열 수 없습니다: ") + log);
+  }
   return true;
 }
 
@@ -256,6 +332,7 @@ Vec2 SdlPlatform::WindowToCanvas(float x, float y) const {
 
 bool SdlPlatform::PumpEvents(Engine& engine) {
   auto& im = *impl_;
+  im.WaitForStep(engine);
   bool quit = false;
   Input& input = engine.input();
   int ww = 1, wh = 1;
@@ -267,6 +344,8 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
       case SDL_APP_TERMINATING: quit = true; break;
       case SDL_APP_WILLENTERBACKGROUND: im.SetPaused(engine, true); break;
       case SDL_APP_DIDENTERFOREGROUND: im.SetPaused(engine, false); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: im.drawWhole = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
@@ -274,7 +353,11 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_MINIMIZED: im.SetPaused(engine, true); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED: im.SetPaused(engine, false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: SDL_GetWindowSize(im.window, &ww, &wh); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SDL_GetWindowSize(im.window, &ww, &wh);
+            im.drawWhole = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED: im.drawWhole = true; break;
           default: break;
         }
         break;
@@ -343,7 +426,9 @@ double SdlPlatform::FrameSeconds() {
   const double s = static_cast<double>(now - im.lastFrameTime) / static_cast<double>(SDL_GetPerformanceFrequency());
   im.lastFrameTime = now;
   if (s <= 0) return 1 / kFrameRate;
-  return std::min(s, kLongestFrame);
+  // Time slept on a still picture runs on as the clock says, so timers fire when they should;
+  // only a stall of the game itself is cut short.
+  return std::min(s, kLongestFrame + im.idleWaited);
 }
 
 void SdlPlatform::Tick(double) {
@@ -352,15 +437,40 @@ void SdlPlatform::Tick(double) {
 
 void SdlPlatform::Render(const DrawList& list) {
   auto& im = *impl_;
+  Rect area;
+  const bool changed = Damage(im.last, list, area);
   // The list before this one held its pictures; replaced first, so a picture nobody holds now
   // frees its texture on this frame.
   im.last = list;
   im.Drain();
   if (!im.renderer) return;
-  im.canvas->Draw(list, im.OutputView());
+  im.still = !changed && !im.drawWhole;
+  if (im.still) return;
+  const View v = im.OutputView();
+  SDL_Rect part = v.Pixels(area);
+  // Edges rounded outwards, and a pixel more for filtering at a scaled picture's border.
+  part.x -= 2;
+  part.y -= 2;
+  part.w += 4;
+  part.h += 4;
+  const double share = static_cast<double>(part.w) * part.h / (static_cast<double>(v.targetW) * v.targetH);
+  // A new texture (first frame, new window size) holds nothing yet: it is drawn whole.
+  SDL_Texture* target = im.backBufferKept == Impl::Kept::Yes ? nullptr : im.Shown(v);
+  const bool whole = im.drawWhole || share > kPartialShare;
+  im.drawWhole = false;
+  if (im.backBufferKept == Impl::Kept::Yes) {
+    im.canvas->Draw(list, v, whole ? nullptr : &part);
+  } else if (target && SDL_SetRenderTarget(im.renderer, target) == 0) {
+    im.canvas->Draw(list, v, whole ? nullptr : &part);
+    SDL_SetRenderTarget(im.renderer, nullptr);
+    SDL_RenderCopy(im.renderer, target, nullptr, nullptr);
+  } else {
+    im.canvas->Draw(list, v);
+  }
   SDL_RenderPresent(im.renderer);
   ++im.frames;
-  if (im.options.paceFrames) im.Pace();
+  im.LogFrame();
+  if (im.backBufferKept == Impl::Kept::Unknown && !whole && im.shown) im.CheckBackBufferKept(part);
 }
 
 bool SdlPlatform::CaptureCanvas(CanvasImage& out) {

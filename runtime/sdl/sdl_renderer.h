@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,9 @@ class CanvasRenderer {
 
   // Draws onto the current target: clears it black, clips to the canvas. Drawing a list again
   // (a screenshot) draws the same picture: the list carries everything, particles included.
-  void Draw(const DrawList& list, const View& view);
+  // With `only`, the target keeps its pixels outside that rectangle (target pixels): the items
+  // are drawn clipped to it, which paints the same pixels there as a whole frame would.
+  void Draw(const DrawList& list, const View& view, const SDL_Rect* only = nullptr);
   // The texture of a picture whose last holder let go.
   void Release(std::uint64_t pictureId);
 
@@ -44,14 +47,20 @@ class CanvasRenderer {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
+    int w = 0, h = 0;
+    bool opaque = false;
     bool changing = false;  // its pixels have changed (video): no scaled copies
     std::vector<Scaled> scaled;
+    // A picture decoded on need, whose texture goes when it has not been drawn for a while.
+    std::weak_ptr<PictureData> onNeed;
+    Uint64 lastDrawn = 0;  // SDL ticks
   };
 
   void DrawPicture(const DrawItem& d, const View& view);
   void DrawRect(const DrawItem& d, const View& view);
   void DrawText(const DrawItem& d, const View& view);
-  Entry* EntryFor(const PictureData& p);
+  Entry* EntryFor(const Picture& p);
+  void EvictUnseen();
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
 
