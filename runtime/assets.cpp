@@ -105,6 +105,9 @@ struct Assets::Impl {
   std::vector<std::shared_ptr<detail::AssetState>> pending;
   std::map<std::string, std::weak_ptr<PictureData>> pictureCache;
   std::map<std::string, std::weak_ptr<AudioClipData>> audioCache;
+  // Picture and clip loads still decoding, by address, so thirty slots showing one picture
+  // decode it once.
+  std::map<std::string, std::weak_ptr<detail::AssetState>> decoding;
 
   // One loader thread per kind of payload: the picture library and the sound library are each
   // called from one thread at a time (neither is safe from two), and a picture never waits
@@ -256,6 +259,14 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
         s->ok = true;
         return s;
       }
+  }
+  if (kind == K::Picture || kind == K::Audio) {
+    auto& slot = impl_->decoding[std::to_string(static_cast<int>(kind)) + address];
+    if (auto first = slot.lock(); first && !first->done) {
+      s->leader = std::move(first);
+      return s;
+    }
+    slot = s;
   }
   if (kind != K::Label && impl_->workers()) Decode(*s);
   return s;
@@ -462,7 +473,18 @@ void Assets::Update() {
   im.pending.clear();
   using K = detail::AssetState::Kind;
   for (auto& s : pending) {
-    if (!s->path.empty() && !s->ok && !(s->kind == K::Label ? CompleteLabel(*s) : Collect(*s))) {
+    if (s->leader) {
+      // Its leader comes first in the queue, so it is done by now unless still decoding.
+      if (!s->leader->done) {
+        still.push_back(s);
+        continue;
+      }
+      s->ok = s->leader->ok;
+      s->error = s->leader->error;
+      s->picture = s->leader->picture;
+      s->audio = s->leader->audio;
+      s->leader.reset();
+    } else if (!s->path.empty() && !s->ok && !(s->kind == K::Label ? CompleteLabel(*s) : Collect(*s))) {
       still.push_back(s);
       continue;
     }
@@ -485,6 +507,10 @@ void Assets::Update() {
   }
   for (auto& s : im.pending) still.push_back(s);
   im.pending = std::move(still);
+  std::erase_if(im.decoding, [](const auto& e) {
+    auto s = e.second.lock();
+    return !s || s->done;
+  });
 }
 
 std::size_t Assets::pendingCount() const { return impl_->pending.size() + impl_->onNeed.size(); }

@@ -37,6 +37,8 @@ struct AssetState {
   // A label's pictures, one load per listed address, asked for when the label is first seen.
   std::vector<std::shared_ptr<AssetState>> parts;
   bool expanded = false;
+  // A second load of a picture or clip whose first is still decoding takes the first's result.
+  std::shared_ptr<AssetState> leader;
 };
 }  // namespace detail
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -470,6 +471,9 @@ void SdlPlatform::Render(const DrawList& list) {
   SDL_RenderPresent(im.renderer);
   ++im.frames;
   im.LogFrame();
+  // Decoded copies are large and were mostly made on a loader thread, whose heap keeps freed
+  // pages unless asked: the memory a texture took over is given back.
+  if (im.canvas->TakeFreedCopies()) malloc_trim(0);
   if (im.backBufferKept == Impl::Kept::Unknown && !whole && im.shown) im.CheckBackBufferKept(part);
 }
 

@@ -129,6 +129,7 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   if (p.fromFile && !software_) {
     p.pixels.reset();
     p.inTexture = true;
+    freedCopies_ = true;
   }
   return &e;
 }
@@ -145,6 +146,7 @@ void CanvasRenderer::EvictUnseen() {
       p->inTexture = false;
       p->pixels.reset();
     }
+    freedCopies_ = true;
     DestroyEntry(e);
     it = textures_.erase(it);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/draw_list.h"
@@ -33,6 +34,9 @@ class CanvasRenderer {
   void Release(std::uint64_t pictureId);
 
   std::size_t pictureTextureCount() const { return textures_.size(); }
+  std::size_t glyphBytes() const { return glyphs_.bytes(); }
+  // Whether decoded copies were let go of since the last call.
+  bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
 
  private:
@@ -70,6 +74,7 @@ class CanvasRenderer {
   WeatherRenderer weather_;
   std::unordered_map<std::uint64_t, Entry> textures_;
   std::uint64_t frame_ = 0;
+  bool freedCopies_ = false;
 };
 
 }  // namespace rt::sdl
