@@ -42,6 +42,7 @@ void Walker::Walk(const Object& o, float cx, float cy, float alpha) {
       DrawItem d;
       d.kind = DrawItem::Kind::Picture;
       d.picture = img->picture;
+      d.pictureVersion = img->picture ? img->picture->version : 0;
       d.rect = img->preserveAspect && img->picture ? FitAspect(rect, *img->picture) : rect;
       d.color = col;
       d.object = o.ref();
@@ -119,7 +120,7 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
   switch (a.kind) {
     case DrawItem::Kind::Picture:
       // The same picture object with the same pixels: a decode arriving or a video frame bumps it.
-      return a.picture == b.picture && (!a.picture || a.picture->version == b.picture->version);
+      return a.picture == b.picture && a.pictureVersion == b.pictureVersion;
     case DrawItem::Kind::Text:
       if (a.alignment != b.alignment || a.bold != b.bold || a.tagFade != b.tagFade) return false;
       // A layout is shared while its text, width and font stay; a new one may still read the same.

@@ -22,6 +22,9 @@ struct DrawItem {
   Rect rect;    // canvas rectangle, origin at the centre, y up
   Color color;  // tint with the inherited alpha multiplied in
   Picture picture;  // null: a plain rectangle
+  // The picture's version when the list was made: the picture is shared with later lists, so
+  // only this tells a frame whose pixels changed (a video frame, a decode arriving) from the last.
+  std::uint64_t pictureVersion = 0;
   // Text: the rows as laid out at the element's width, placed in `rect` by `alignment`.
   std::shared_ptr<const TextLayout> text;
   TextAnchor alignment = TextAnchor::UpperLeft;

@@ -1,5 +1,8 @@
 #include "runtime/engine.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "runtime/ads.h"
 #include "runtime/clock.h"
 #include "runtime/components.h"
@@ -237,11 +240,32 @@ void Engine::ArrangeLayouts() {
 
 const DrawList& Engine::BuildDrawListNow() {
   ArrangeLayouts();
+  DrawList previous = std::move(drawList_);
   drawList_.Clear();
   std::vector<Picture> wanted;
   BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime(), &wanted);
   for (const Picture& p : wanted) assets_.DecodeOnNeed(p);
+  HoldPicturesStillDecoding(previous);
   return drawList_;
+}
+
+void Engine::HoldPicturesStillDecoding(const DrawList& previous) {
+  auto ready = [](const Picture& p) { return !p || !p->onNeed || p->pixels || p->inTexture; };
+  // An element whose new picture is still being decoded shows its old one meanwhile (a face
+  // changing its expression), not a hole.
+  std::unordered_map<const Object*, const Picture*> before;
+  bool looked = false;
+  for (DrawItem& d : drawList_.items) {
+    if (d.kind != DrawItem::Kind::Picture || ready(d.picture) || !d.object) continue;
+    if (!std::exchange(looked, true))
+      for (const DrawItem& b : previous.items)
+        if (b.kind == DrawItem::Kind::Picture && b.object && ready(b.picture) && b.picture)
+          before.emplace(b.object.get(), &b.picture);
+    if (auto it = before.find(d.object.get()); it != before.end()) {
+      d.picture = *it->second;
+      d.pictureVersion = d.picture->version;
+    }
+  }
 }
 
 double Engine::SecondsUntilNextStep() const {

@@ -111,6 +111,7 @@ class Engine {
   void UnloadActive();
   std::unique_ptr<Scene> Build(int index);
   void ArrangeLayouts();
+  void HoldPicturesStillDecoding(const DrawList& previous);
   Component* FindComponent(std::type_index type, const std::function<Component*(Object&)>& get);
 
   struct SceneEntry {

@@ -486,6 +486,24 @@ bool SdlPlatform::CaptureWindow(CanvasImage& out) {
   return impl_->Capture(v.targetW, v.targetH, out);
 }
 
+bool SdlPlatform::CapturePresented(CanvasImage& out) {
+  auto& im = *impl_;
+  if (!im.renderer) return false;
+  const View v = im.OutputView();
+  out.width = v.targetW;
+  out.height = v.targetH;
+  out.pixels.assign(static_cast<std::size_t>(v.targetW) * v.targetH, 0);
+  const bool ok = (!im.shown || SDL_SetRenderTarget(im.renderer, im.shown) == 0) &&
+                  SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(),
+                                       v.targetW * 4) == 0;
+  SDL_SetRenderTarget(im.renderer, nullptr);
+  return ok;
+}
+
+void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
+  if (impl_->canvas) impl_->canvas->SetUnseenMs(static_cast<Uint64>(seconds * 1000));
+}
+
 bool SdlPlatform::SaveScreenshot(const std::string& path) {
   CanvasImage img;
   if (!CaptureCanvas(img)) return false;

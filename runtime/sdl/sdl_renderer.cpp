@@ -11,9 +11,7 @@ namespace {
 constexpr std::size_t kScaledPerPicture = 4;
 constexpr std::uint64_t kScaledIdleFrames = 90;
 constexpr long long kScaledMaxPixels = 4096LL * 4096LL;
-// A picture decoded on need and not drawn for this long gives its texture back; drawing it again
-// decodes it again. Long enough that a face or an emoticon used a few lines apart stays.
-constexpr Uint64 kOnNeedIdleMs = 30000;
+
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const TtfFonts& fonts) : r_(renderer), glyphs_(fonts) {
@@ -138,7 +136,7 @@ void CanvasRenderer::EvictUnseen() {
   const Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();) {
     Entry& e = it->second;
-    if (e.onNeed.expired() || now - e.lastDrawn <= kOnNeedIdleMs) {
+    if (e.onNeed.expired() || now - e.lastDrawn <= unseenMs_) {
       ++it;
       continue;
     }

@@ -35,6 +35,7 @@ class CanvasRenderer {
 
   std::size_t pictureTextureCount() const { return textures_.size(); }
   std::size_t glyphBytes() const { return glyphs_.bytes(); }
+  void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
@@ -75,6 +76,9 @@ class CanvasRenderer {
   std::unordered_map<std::uint64_t, Entry> textures_;
   std::uint64_t frame_ = 0;
   bool freedCopies_ = false;
+  // A picture decoded on need and not drawn for this long gives its texture back; drawing it
+  // again decodes it again. Long enough that a face or an emoticon used a few lines apart stays.
+  Uint64 unseenMs_ = 30000;
 };
 
 }  // namespace rt::sdl
