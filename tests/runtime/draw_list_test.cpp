@@ -79,8 +79,11 @@ TEST(DrawListDamage, CoversWhatChangedAndOnlyThat) {
     c.change(after);
     ASSERT_TRUE(rt::Damage(before, after, area)) << c.what;
     EXPECT_TRUE(Covers(area, c.mustCover)) << c.what;
-    if (c.whole) EXPECT_TRUE(Covers(area, kWhole)) << c.what;
-    else if (!Covers(c.mustCover, kWhole)) EXPECT_FALSE(Covers(area, kWhole)) << c.what << ": no more than it needs";
+    if (c.whole) {
+      EXPECT_TRUE(Covers(area, kWhole)) << c.what;
+    } else if (!Covers(c.mustCover, kWhole)) {
+      EXPECT_FALSE(Covers(area, kWhole)) << c.what << ": no more than it needs";
+    }
     before.items[0].picture->version = version;
   }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/routine.h"
+#include "runtime/utf8.h"
 #include "runtime/sdl/sdl_text.h"
 #include "tests/sdl/sdl_test.h"
 
