@@ -3,6 +3,7 @@
 # OpenGL on Mesa's software rasteriser under Xvfb) on the demo content at the game scene, lets the
 # first line type out, then reports over SECONDS (default 10) the share of one core the process
 # used (all threads), the frames it presented, and its peak memory so far (the first line's).
+# SCENE=title measures the title screen instead (nothing on it moves).
 # Usage: bench/idle_cpu.sh [SECONDS]
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh"
@@ -11,7 +12,7 @@ settle=${SETTLE:-6}
 start_xvfb
 log="$work/frames.log"
 : >"$log"
-GAME_FRAME_LOG=$log SDL_AUDIODRIVER=dummy "$GAME" --scene game --data-dir "$work/data" --seed 1 >/dev/null 2>&1 &
+GAME_FRAME_LOG=$log SDL_AUDIODRIVER=dummy "$GAME" --scene ${SCENE:-game} --data-dir "$work/data" --seed 1 >/dev/null 2>&1 &
 game_pid=$!
 sleep "$settle"
 kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its first line" >&2; exit 1; }
