@@ -2,12 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +11,7 @@
 #include "runtime/log.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_presenter.h"
 #include "runtime/sdl/sdl_renderer.h"
 #include "runtime/sdl/sdl_text.h"
 #include "runtime/sdl/sdl_video.h"
@@ -34,8 +31,6 @@ constexpr double kLongestFrame = 0.1;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
 // something outside the game (a sound channel, say) are looked at this often at least.
 constexpr double kLongestSleep = 0.5;
-// A change covering more of the window than this is drawn whole: clipping buys nothing then.
-constexpr double kPartialShare = 0.5;
 }  // namespace
 
 SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
@@ -92,22 +87,10 @@ struct SdlPlatform::Impl {
   WindowOptions options;
   // The last frame's list, drawn again for screenshots; it holds what it draws.
   DrawList last;
-  // What the window shows, kept between frames so a frame that changes a small part redraws
-  // only that part, then copied to the window whole: a renderer's back buffer is not promised
-  // to keep its pixels past a present. Where it does keep them (seen on the first few small
-  // changes, by reading them back), small changes are drawn straight into it and this goes.
-  SDL_Texture* shown = nullptr;
-  int shownW = 0, shownH = 0;
-  enum class Kept { Unknown, Yes, No } backBufferKept = Kept::Unknown;
-  int keptSeen = 0;
-  bool drawWhole = true;  // the next frame is drawn whole (first frame, resized, exposed)
+  std::unique_ptr<Presenter> presenter;
   bool still = false;  // the last frame drew nothing new
-  std::uint64_t frames = 0;  // frames presented
   Uint64 lastFrameTime = 0;
   double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
-  // GAME_FRAME_LOG names a file that gets a line per frame presented: the wall-clock time
-  // (seconds since 1970) and the count so far, for the benchmarks.
-  std::FILE* frameLog = nullptr;
   bool paused = false;
   bool mouseDown = false;
   bool fingerDown = false;
@@ -149,50 +132,6 @@ struct SdlPlatform::Impl {
     if (still) idleWaited = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
   }
 
-  // The texture the frames are drawn into, at the window's pixel size; null when the renderer
-  // cannot draw into textures (then every frame is drawn whole, straight to the window).
-  SDL_Texture* Shown(const View& v) {
-    if (shown && shownW == v.targetW && shownH == v.targetH) return shown;
-    if (shown) SDL_DestroyTexture(shown);
-    shown = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.targetW, v.targetH);
-    shownW = v.targetW;
-    shownH = v.targetH;
-    drawWhole = true;
-    if (shown) SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
-    return shown;
-  }
-
-  // After a present of a small change: whether the back buffer still holds what was presented
-  // in that rectangle (which differs from the frame before). Three such frames in a row and the
-  // renderer is trusted to keep its back buffer; one that does not and it never is.
-  void CheckBackBufferKept(const SDL_Rect& part) {
-    SDL_Rect r;
-    const SDL_Rect all{0, 0, shownW, shownH};
-    if (!SDL_IntersectRect(&part, &all, &r)) return;
-    std::vector<Uint32> back(static_cast<std::size_t>(r.w) * r.h), want(back.size());
-    bool ok = SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, back.data(), r.w * 4) == 0;
-    ok = ok && SDL_SetRenderTarget(renderer, shown) == 0;
-    ok = ok && SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, want.data(), r.w * 4) == 0;
-    SDL_SetRenderTarget(renderer, nullptr);
-    if (!ok || back != want) {
-      backBufferKept = Kept::No;
-      return;
-    }
-    if (++keptSeen < 3) return;
-    backBufferKept = Kept::Yes;
-    SDL_DestroyTexture(shown);
-    shown = nullptr;
-    shownW = shownH = 0;
-  }
-
-  void LogFrame() {
-    if (!frameLog) return;
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(frameLog, "%.6f %llu\n", std::chrono::duration<double>(now).count(),
-                 static_cast<unsigned long long>(frames));
-    std::fflush(frameLog);
-  }
-
   // Draws the last list again into a target of w x h pixels and reads it back.
   bool Capture(int w, int h, CanvasImage& out) {
     if (!renderer) return false;
@@ -227,6 +166,10 @@ struct SdlPlatform::Impl {
     return mixer;
   }
 
+  void DrawWholeNext() {
+    if (presenter) presenter->DrawWholeNext();
+  }
+
   void SetPaused(Engine& engine, bool on) {
     if (paused == on) return;
     paused = on;
@@ -259,8 +202,7 @@ SdlPlatform::SdlPlatform() {
 
 SdlPlatform::~SdlPlatform() {
   PictureData::OnRelease() = nullptr;
-  if (impl_->frameLog) std::fclose(impl_->frameLog);
-  if (impl_->shown) SDL_DestroyTexture(impl_->shown);
+  impl_->presenter.reset();
   impl_->canvas.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -313,10 +255,7 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
-  if (const char* log = std::getenv("GAME_FRAME_LOG"); log && *log && !im.frameLog) {
-    im.frameLog = std::fopen(log, "a");
-    if (!im.frameLog) Debug(std::string("프레임 기록 파일을 열 수 없습니다: ") + log);
-  }
+  im.presenter = std::make_unique<Presenter>(im.renderer);
   return true;
 }
 
@@ -346,7 +285,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
       case SDL_APP_WILLENTERBACKGROUND: im.SetPaused(engine, true); break;
       case SDL_APP_DIDENTERFOREGROUND: im.SetPaused(engine, false); break;
       case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET: im.drawWhole = true; break;
+      case SDL_RENDER_DEVICE_RESET: im.DrawWholeNext(); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
@@ -356,9 +295,9 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_RESTORED: im.SetPaused(engine, false); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             SDL_GetWindowSize(im.window, &ww, &wh);
-            im.drawWhole = true;
+            im.DrawWholeNext();
             break;
-          case SDL_WINDOWEVENT_EXPOSED: im.drawWhole = true; break;
+          case SDL_WINDOWEVENT_EXPOSED: im.DrawWholeNext(); break;
           default: break;
         }
         break;
@@ -438,43 +377,19 @@ void SdlPlatform::Tick(double) {
 
 void SdlPlatform::Render(const DrawList& list) {
   auto& im = *impl_;
-  Rect area;
-  const bool changed = Damage(im.last, list, area);
-  // The list before this one held its pictures; replaced first, so a picture nobody holds now
-  // frees its texture on this frame.
+  // The last list is kept until this one is drawn: it is what the window shows.
+  DrawList before = std::move(im.last);
   im.last = list;
-  im.Drain();
-  if (!im.renderer) return;
-  im.still = !changed && !im.drawWhole;
-  if (im.still) return;
-  const View v = im.OutputView();
-  SDL_Rect part = v.Pixels(area);
-  // Edges rounded outwards, and a pixel more for filtering at a scaled picture's border.
-  part.x -= 2;
-  part.y -= 2;
-  part.w += 4;
-  part.h += 4;
-  const double share = static_cast<double>(part.w) * part.h / (static_cast<double>(v.targetW) * v.targetH);
-  // A new texture (first frame, new window size) holds nothing yet: it is drawn whole.
-  SDL_Texture* target = im.backBufferKept == Impl::Kept::Yes ? nullptr : im.Shown(v);
-  const bool whole = im.drawWhole || share > kPartialShare;
-  im.drawWhole = false;
-  if (im.backBufferKept == Impl::Kept::Yes) {
-    im.canvas->Draw(list, v, whole ? nullptr : &part);
-  } else if (target && SDL_SetRenderTarget(im.renderer, target) == 0) {
-    im.canvas->Draw(list, v, whole ? nullptr : &part);
-    SDL_SetRenderTarget(im.renderer, nullptr);
-    SDL_RenderCopy(im.renderer, target, nullptr, nullptr);
-  } else {
-    im.canvas->Draw(list, v);
+  // The list before this one held its pictures; let go of first, so a picture nobody holds
+  // now frees its texture on this frame.
+  if (!im.renderer) {
+    before.Clear();
+    im.Drain();
+    return;
   }
-  SDL_RenderPresent(im.renderer);
-  ++im.frames;
-  im.LogFrame();
-  // Decoded copies are large and were mostly made on a loader thread, whose heap keeps freed
-  // pages unless asked: the memory a texture took over is given back.
-  if (im.canvas->TakeFreedCopies()) malloc_trim(0);
-  if (im.backBufferKept == Impl::Kept::Unknown && !whole && im.shown) im.CheckBackBufferKept(part);
+  im.still = !im.presenter->Present(*im.canvas, before, list, im.OutputView());
+  before.Clear();
+  im.Drain();
 }
 
 bool SdlPlatform::CaptureCanvas(CanvasImage& out) {
@@ -493,11 +408,7 @@ bool SdlPlatform::CapturePresented(CanvasImage& out) {
   out.width = v.targetW;
   out.height = v.targetH;
   out.pixels.assign(static_cast<std::size_t>(v.targetW) * v.targetH, 0);
-  const bool ok = (!im.shown || SDL_SetRenderTarget(im.renderer, im.shown) == 0) &&
-                  SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(),
-                                       v.targetW * 4) == 0;
-  SDL_SetRenderTarget(im.renderer, nullptr);
-  return ok;
+  return im.presenter->ReadPresented(v, out.pixels.data());
 }
 
 void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
@@ -539,7 +450,9 @@ const char* SdlPlatform::rendererName() const {
   return info.name;
 }
 
-std::uint64_t SdlPlatform::framesRendered() const { return impl_->frames; }
+std::uint64_t SdlPlatform::framesRendered() const {
+  return impl_->presenter ? impl_->presenter->framesPresented() : 0;
+}
 std::size_t SdlPlatform::pictureTextureCount() const {
   return impl_->canvas ? impl_->canvas->pictureTextureCount() : 0;
 }
