@@ -359,6 +359,9 @@ AssetHandle<TextAsset> Assets::LoadText(const std::string& address) {
   return AssetHandle<TextAsset>(Begin(detail::AssetState::Kind::Text, address));
 }
 AssetHandle<Picture> Assets::LoadPicture(const std::string& address) {
+  // A window decodes every picture when it is first drawn and lets it go while unseen, whoever
+  // holds it: what the player saw in the last moments is what stays in memory.
+  if (impl_->workers()) return LoadPictureOnNeed(address);
   return AssetHandle<Picture>(Begin(detail::AssetState::Kind::Picture, address));
 }
 AssetHandle<Picture> Assets::LoadPictureOnNeed(const std::string& address) {

@@ -76,6 +76,7 @@ class Assets {
   void SetPlatform(Platform* p);
 
   AssetHandle<TextAsset> LoadText(const std::string& address);
+  // With a backend that decodes on worker threads (a window) the picture decodes on need.
   AssetHandle<Picture> LoadPicture(const std::string& address);
   // A picture that decodes when a frame first draws it (see PictureData::onNeed): the handle
   // completes on the next frame with the picture still undecoded, or with the same failure a

@@ -55,7 +55,7 @@ bool Presenter::Present(CanvasRenderer& canvas, const DrawList& before, const Dr
   }
   SDL_RenderPresent(r_);
   ++frames_;
-  LogFrame();
+  LogFrame(canvas);
   // Decoded copies are large and were mostly made on a loader thread, whose heap keeps freed
   // pages unless asked: the memory a texture took over is given back.
   if (canvas.TakeFreedCopies()) malloc_trim(0);
@@ -103,11 +103,12 @@ bool Presenter::ReadPresented(const View& v, std::uint32_t* argb) {
   return ok;
 }
 
-void Presenter::LogFrame() {
+void Presenter::LogFrame(const CanvasRenderer& canvas) {
   if (!frameLog_) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(frameLog_, "%.6f %llu\n", std::chrono::duration<double>(now).count(),
-               static_cast<unsigned long long>(frames_));
+  std::fprintf(frameLog_, "%.6f %llu %zu %zu %zu\n", std::chrono::duration<double>(now).count(),
+               static_cast<unsigned long long>(frames_), canvas.pictureTextureCount(),
+               canvas.pictureTextureBytes() >> 10, canvas.glyphBytes() >> 10);
   std::fflush(frameLog_);
 }
 

@@ -36,7 +36,7 @@ class Presenter {
  private:
   SDL_Texture* Shown(const View& v);
   void CheckBackBufferKept(const SDL_Rect& part);
-  void LogFrame();
+  void LogFrame(const CanvasRenderer& canvas);
 
   SDL_Renderer* r_;
   SDL_Texture* shown_ = nullptr;
@@ -45,8 +45,9 @@ class Presenter {
   int keptSeen_ = 0;
   bool drawWhole_ = true;
   std::uint64_t frames_ = 0;
-  // GAME_FRAME_LOG names a file that gets a line per frame presented: the wall-clock time
-  // (seconds since 1970) and the count so far, for the benchmarks.
+  // GAME_FRAME_LOG names a file that gets a line per frame presented, for the benchmarks: the
+  // wall-clock time (seconds since 1970), the count so far, the picture textures held, their
+  // kilobytes and the glyph textures' kilobytes.
   std::FILE* frameLog_ = nullptr;
 };
 

@@ -132,6 +132,12 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   return &e;
 }
 
+std::size_t CanvasRenderer::pictureTextureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [id, e] : textures_) bytes += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+  return bytes;
+}
+
 void CanvasRenderer::EvictUnseen() {
   const Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();) {

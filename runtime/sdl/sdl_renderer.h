@@ -35,6 +35,8 @@ class CanvasRenderer {
 
   std::size_t pictureTextureCount() const { return textures_.size(); }
   std::size_t glyphBytes() const { return glyphs_.bytes(); }
+  // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
+  std::size_t pictureTextureBytes() const;
   void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
