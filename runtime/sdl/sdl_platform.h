@@ -74,7 +74,7 @@ class SdlPlatform : public Platform {
   std::uint64_t framesRendered() const;
   std::size_t pictureTextureCount() const;
   std::size_t glyphTextureCount() const;
-  // How long a picture decoded on need stays in its texture undrawn (default 30 s); for tests.
+  // How long a picture decoded on need stays in its texture undrawn (default 10 s); for tests.
   void SetUnseenPictureSeconds(double seconds);
 
   // A picture from 0xAARRGGBB pixels, rows from the top, as DecodePicture would make it.

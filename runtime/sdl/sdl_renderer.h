@@ -78,9 +78,10 @@ class CanvasRenderer {
   std::unordered_map<std::uint64_t, Entry> textures_;
   std::uint64_t frame_ = 0;
   bool freedCopies_ = false;
-  // A picture decoded on need and not drawn for this long gives its texture back; drawing it
-  // again decodes it again. Long enough that a face or an emoticon used a few lines apart stays.
-  Uint64 unseenMs_ = 30000;
+  // A picture not drawn for this long gives its texture back; drawing it again decodes it again
+  // (a few milliseconds on a loader thread, the element showing its old picture meanwhile).
+  // Long enough that a face or an emoticon used a line or two apart stays.
+  Uint64 unseenMs_ = 10000;
 };
 
 }  // namespace rt::sdl

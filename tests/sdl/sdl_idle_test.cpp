@@ -210,7 +210,7 @@ TEST_F(SdlIdleTest, APictureOnNeedDecodesWhenFirstDrawnAndGoesWhenUnseenForAWhil
   EXPECT_FALSE(pic->inTexture);
   // Drawn again, decoded again.
   face->SetActive(true);
-  platform->SetUnseenPictureSeconds(30);
+  platform->SetUnseenPictureSeconds(10);
   ASSERT_TRUE(StepUntil([&] { return Near(At(Capture(), 1, 0), Rgb{30, 70, 110}, 6); }));
 }
 
