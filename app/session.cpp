@@ -188,6 +188,8 @@ int RunWindow(const Options& o) {
     PhoneSafeArea(w, h, insets);
   }
   platform.platform().SetSafeArea(rt::SafeArea{insets[0], insets[1], insets[2], insets[3]});
+  // Frame N of a screenshot run shows the same loads done whatever the loader threads' speed.
+  engine.assets().SetWaitForDecodes(screenshot);
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
   ContentReloader reloader(engine);
   StartWatching(reloader, o);

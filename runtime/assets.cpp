@@ -105,6 +105,9 @@ struct Assets::Impl {
   std::vector<std::shared_ptr<detail::AssetState>> pending;
   std::map<std::string, std::weak_ptr<PictureData>> pictureCache;
   std::map<std::string, std::weak_ptr<AudioClipData>> audioCache;
+  // Picture and clip loads still decoding, by address, so thirty slots showing one picture
+  // decode it once.
+  std::map<std::string, std::weak_ptr<detail::AssetState>> decoding;
 
   // One loader thread per kind of payload: the picture library and the sound library are each
   // called from one thread at a time (neither is safe from two), and a picture never waits
@@ -114,11 +117,15 @@ struct Assets::Impl {
     std::condition_variable cv;
     std::thread thread;
   };
-  std::mutex mu;  // the lanes' queues, `finished` and `quit`
+  std::mutex mu;  // the lanes' queues, `finished`, `inFlight` and `quit`
   std::array<Lane, 3> lanes;
   std::map<std::uint64_t, Result> finished;
+  std::size_t inFlight = 0;  // queued or decoding
+  std::condition_variable allFinished;
   bool quit = false;
   std::uint64_t nextJob = 1;  // game thread only
+  // On-need decodes in flight, by ticket; game thread only. The picture may go meanwhile.
+  std::map<std::uint64_t, std::weak_ptr<PictureData>> onNeed;
 
   bool workers() const { return platform && platform->decodesOnWorkerThreads(); }
 
@@ -127,6 +134,7 @@ struct Assets::Impl {
     {
       std::lock_guard lock(mu);
       lane.jobs.push_back(std::move(job));
+      ++inFlight;
       if (!lane.thread.joinable()) lane.thread = std::thread([this, &lane] { Serve(lane); });
     }
     lane.cv.notify_one();
@@ -143,9 +151,18 @@ struct Assets::Impl {
         lane.jobs.pop_front();
       }
       Result r = Run(job);
-      std::lock_guard lock(mu);
-      finished.emplace(job.id, std::move(r));
+      {
+        std::lock_guard lock(mu);
+        finished.emplace(job.id, std::move(r));
+        --inFlight;
+      }
+      allFinished.notify_all();
     }
+  }
+
+  void WaitForAll() {
+    std::unique_lock lock(mu);
+    allFinished.wait(lock, [&] { return quit || inFlight == 0; });
   }
 
   ~Impl() {
@@ -245,6 +262,14 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
         return s;
       }
   }
+  if (kind == K::Picture || kind == K::Audio) {
+    auto& slot = impl_->decoding[std::to_string(static_cast<int>(kind)) + address];
+    if (auto first = slot.lock(); first && !first->done) {
+      s->leader = std::move(first);
+      return s;
+    }
+    slot = s;
+  }
   if (kind != K::Label && impl_->workers()) Decode(*s);
   return s;
 }
@@ -281,6 +306,13 @@ bool Assets::CompleteLabel(detail::AssetState& s) {
   auto& im = *impl_;
   if (!s.expanded) {
     s.expanded = true;
+    // The label's pictures are asked for only now; waiting for them below keeps it to this frame.
+    struct WaitAfter {
+      Assets& a;
+      ~WaitAfter() {
+        if (a.waitForDecodes_) a.impl_->WaitForAll();
+      }
+    } waitAfter{*this};
     for (auto& a : s.addresses) {
       auto part = std::make_shared<detail::AssetState>();
       part->kind = detail::AssetState::Kind::Picture;
@@ -329,8 +361,87 @@ AssetHandle<TextAsset> Assets::LoadText(const std::string& address) {
   return AssetHandle<TextAsset>(Begin(detail::AssetState::Kind::Text, address));
 }
 AssetHandle<Picture> Assets::LoadPicture(const std::string& address) {
+  // A window decodes every picture when it is first drawn and lets it go while unseen, whoever
+  // holds it: what the player saw in the last moments is what stays in memory.
+  if (impl_->workers()) return LoadPictureOnNeed(address);
   return AssetHandle<Picture>(Begin(detail::AssetState::Kind::Picture, address));
 }
+AssetHandle<Picture> Assets::LoadPictureOnNeed(const std::string& address) {
+  using K = detail::AssetState::Kind;
+  if (!impl_->workers()) return LoadPicture(address);
+  auto s = std::make_shared<detail::AssetState>();
+  s->kind = K::Picture;
+  s->address = address;
+  std::error_code ec;
+  if (!Resolve(address, s->path)) {
+    s->error = "refused";
+    s->path.clear();
+  } else if (!fs::is_regular_file(s->path, ec)) {
+    s->error = "missing";
+    s->path.clear();
+  } else {
+    auto& slot = impl_->pictureCache[address];
+    Picture p = slot.lock();
+    if (!p) {
+      p = std::make_shared<PictureData>();
+      p->address = address;
+      p->fromFile = true;
+      p->onNeed = true;
+      slot = p;
+    }
+    s->picture = std::move(p);
+    s->ok = true;
+  }
+  impl_->pending.push_back(s);
+  return AssetHandle<Picture>(s);
+}
+
+void Assets::DecodeOnNeed(const Picture& picture) {
+  auto& im = *impl_;
+  if (!picture || !picture->onNeed || picture->decoding || !im.workers()) return;
+  fs::path path;
+  std::error_code ec;
+  if (!Resolve(picture->address, path) || !fs::is_regular_file(path, ec)) {
+    Debug("주소에 에셋이 없습니다: " + picture->address);
+    picture->onNeed = false;  // asked for again every frame otherwise
+    return;
+  }
+  picture->decoding = true;
+  const std::uint64_t ticket = im.nextJob++;
+  im.onNeed.emplace(ticket, picture);
+  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform});
+}
+
+void Assets::CollectOnNeed() {
+  auto& im = *impl_;
+  for (auto it = im.onNeed.begin(); it != im.onNeed.end();) {
+    Result r;
+    {
+      std::lock_guard lock(im.mu);
+      auto f = im.finished.find(it->first);
+      if (f == im.finished.end()) {
+        ++it;
+        continue;
+      }
+      r = std::move(f->second);
+      im.finished.erase(f);
+    }
+    if (Picture p = it->second.lock()) {
+      p->decoding = false;
+      if (r.ok && r.picture) {
+        p->width = r.picture->width;
+        p->height = r.picture->height;
+        p->pixels = std::move(r.picture->pixels);
+        ++p->version;
+      } else {
+        Debug("그림을 풀 수 없습니다: " + p->address + " (" + r.error + ")");
+        p->onNeed = false;
+      }
+    }
+    it = im.onNeed.erase(it);
+  }
+}
+
 AssetHandle<AudioClip> Assets::LoadAudio(const std::string& address) {
   return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address));
 }
@@ -382,13 +493,26 @@ AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string&
 
 void Assets::Update() {
   auto& im = *impl_;
+  if (waitForDecodes_) im.WaitForAll();
+  CollectOnNeed();
   std::vector<std::shared_ptr<detail::AssetState>> still;
   // Taken out first: a label load adds picture loads while it completes.
   auto pending = std::move(im.pending);
   im.pending.clear();
   using K = detail::AssetState::Kind;
   for (auto& s : pending) {
-    if (!s->path.empty() && !s->ok && !(s->kind == K::Label ? CompleteLabel(*s) : Collect(*s))) {
+    if (s->leader) {
+      // Its leader comes first in the queue, so it is done by now unless still decoding.
+      if (!s->leader->done) {
+        still.push_back(s);
+        continue;
+      }
+      s->ok = s->leader->ok;
+      s->error = s->leader->error;
+      s->picture = s->leader->picture;
+      s->audio = s->leader->audio;
+      s->leader.reset();
+    } else if (!s->path.empty() && !s->ok && !(s->kind == K::Label ? CompleteLabel(*s) : Collect(*s))) {
       still.push_back(s);
       continue;
     }
@@ -412,8 +536,12 @@ void Assets::Update() {
   }
   for (auto& s : im.pending) still.push_back(s);
   im.pending = std::move(still);
+  std::erase_if(im.decoding, [](const auto& e) {
+    auto s = e.second.lock();
+    return !s || s->done;
+  });
 }
 
-std::size_t Assets::pendingCount() const { return impl_->pending.size(); }
+std::size_t Assets::pendingCount() const { return impl_->pending.size() + impl_->onNeed.size(); }
 
 }  // namespace rt

@@ -39,6 +39,8 @@ struct AssetState {
   // A label's pictures, one load per listed address, asked for when the label is first seen.
   std::vector<std::shared_ptr<AssetState>> parts;
   bool expanded = false;
+  // A second load of a picture or clip whose first is still decoding takes the first's result.
+  std::shared_ptr<AssetState> leader;
 };
 }  // namespace detail
 
@@ -76,7 +78,18 @@ class Assets {
   void SetPlatform(Platform* p);
 
   AssetHandle<TextAsset> LoadText(const std::string& address);
+  // With a backend that decodes on worker threads (a window) the picture decodes on need.
   AssetHandle<Picture> LoadPicture(const std::string& address);
+  // A picture that decodes when a frame first draws it (see PictureData::onNeed): the handle
+  // completes on the next frame with the picture still undecoded, or with the same failure a
+  // load would have for a missing file. A backend that decodes on the game thread (headless)
+  // gets a plain load.
+  AssetHandle<Picture> LoadPictureOnNeed(const std::string& address);
+  // Starts the decode of an on-need picture; its pixels arrive at the start of a later frame.
+  void DecodeOnNeed(const Picture& picture);
+  // Every frame's loads complete on that frame, however fast the loader threads are: the frame
+  // start waits for every decode in flight. Screenshot runs draw the same frame N every time.
+  void SetWaitForDecodes(bool on) { waitForDecodes_ = on; }
   AssetHandle<AudioClip> LoadAudio(const std::string& address);
   // Every picture filed under a label in the content's "labels.json", in its listed order.
   AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label);
@@ -113,7 +126,9 @@ class Assets {
   // Takes a finished decode's result; false while it is still in flight.
   bool Collect(detail::AssetState& s);
   bool CompleteLabel(detail::AssetState& s);
+  void CollectOnNeed();
   std::filesystem::path root_;
+  bool waitForDecodes_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -15,8 +15,17 @@ struct PictureData {
   int height = 0;
   // Decoded pixels in the backend's own form (the desktop backend keeps a surface here).
   std::shared_ptr<void> pixels;
-  // Changes whenever the pixels change (video frames), so a renderer knows to upload again.
+  // Changes whenever the pixels change (video frames, a picture decoded on need arriving), so a
+  // renderer knows to upload again and a frame that draws it is not the same as the last.
   std::uint64_t version = 0;
+  // Decoded from a file by the loader: the file can be read again, so once a texture holds the
+  // pixels the backend may let this copy go (`pixels` emptied, `inTexture` set).
+  bool fromFile = false;
+  // Decoded only when a frame first draws it, and let go of again (texture and all) when it has
+  // not been drawn for a while; drawing it again decodes it again. Nothing shows until then.
+  bool onNeed = false;
+  bool decoding = false;  // game thread: an on-need decode is in flight
+  bool inTexture = false;  // set by the backend while a texture holds what `pixels` held
   const std::uint64_t id = NextId();
   // Called when the last holder lets go, so a renderer can free its texture.
   static std::function<void(std::uint64_t)>& OnRelease();

@@ -20,6 +20,7 @@ struct Walker {
   std::uint64_t frame;
   double dt;
   const Input* input;
+  std::vector<Picture>* wanted;
   void Walk(const Object& o, float cx, float cy, float alpha);
 };
 
@@ -64,9 +65,12 @@ void Walker::Walk(const Object& o, float cx, float cy, float alpha) {
       Color col = Shade(img->color, look);
       col.a *= alpha;
       if (col.a <= 0) continue;
+      if (const Picture& p = img->picture; wanted && p && p->onNeed && !p->pixels && !p->inTexture && !p->decoding)
+        wanted->push_back(p);
       DrawItem d;
       d.kind = DrawItem::Kind::Picture;
       d.picture = img->picture;
+      d.pictureVersion = img->picture ? img->picture->version : 0;
       d.rect = img->preserveAspect && img->picture ? FitAspect(rect, *img->picture) : rect;
       d.color = col;
       d.fillsScreen = img->fillsScreen;
@@ -106,10 +110,97 @@ void Walker::Walk(const Object& o, float cx, float cy, float alpha) {
 }  // namespace
 
 void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt,
-                   const Input* input) {
-  Walker walker{out, frame, dt, input};
+                   const Input* input, std::vector<Picture>* wanted) {
+  Walker walker{out, frame, dt, input, wanted};
   for (const Object* r : roots)
     if (r) walker.Walk(*r, 0, 0, 1);
+}
+
+namespace {
+
+const Rect kWholeCanvas{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth, kCanvasHeight};
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SameGlyphs(const TextLayout& a, const TextLayout& b) {
+  if (a.rows.size() != b.rows.size() || a.height != b.height) return false;
+  for (std::size_t i = 0; i < a.rows.size(); ++i) {
+    const TextRow& x = a.rows[i];
+    const TextRow& y = b.rows[i];
+    if (x.glyphs.size() != y.glyphs.size() || x.top != y.top || x.ascent != y.ascent || x.width != y.width)
+      return false;
+    for (std::size_t k = 0; k < x.glyphs.size(); ++k) {
+      const PlacedGlyph& g = x.glyphs[k];
+      const PlacedGlyph& h = y.glyphs[k];
+      if (g.cp != h.cp || g.x != h.x || g.size != h.size || g.hasColor != h.hasColor || !(g.color == h.color))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+  if (a.kind != b.kind || !(a.rect == b.rect) || !(a.color == b.color) || a.fillsScreen != b.fillsScreen ||
+      a.onLight != b.onLight)
+    return false;
+  switch (a.kind) {
+    case DrawItem::Kind::Picture:
+      // The same picture object with the same pixels: a decode arriving or a video frame bumps it.
+      return a.picture == b.picture && a.pictureVersion == b.pictureVersion;
+    case DrawItem::Kind::Text:
+      if (a.alignment != b.alignment || a.bold != b.bold || a.tagFade != b.tagFade) return false;
+      // A layout is shared while its text, width and font stay; a new one may still read the same.
+      if (a.text == b.text) return true;
+      return a.text && b.text && SameGlyphs(*a.text, *b.text);
+    case DrawItem::Kind::Weather: return false;  // the particles move every frame
+  }
+  return false;
+}
+
+}  // namespace
+
+Rect PaintedArea(const DrawItem& d) {
+  if (d.kind == DrawItem::Kind::Weather) return kWholeCanvas;
+  if (d.kind != DrawItem::Kind::Text || !d.text) return d.rect;
+  // Rows are placed from the rectangle's top, middle or bottom and may be wider or taller than
+  // it; glyphs reach a little past their advance and below their row.
+  float widest = 0, biggest = 0;
+  for (const TextRow& row : d.text->rows) {
+    widest = std::max(widest, row.width);
+    for (const PlacedGlyph& g : row.glyphs) biggest = std::max(biggest, static_cast<float>(g.size));
+  }
+  const float w = std::max(d.rect.w, widest), h = std::max(d.rect.h, d.text->height);
+  const Rect spread{d.rect.x + (d.rect.w - w) / 2 - (w - d.rect.w) / 2 - biggest,
+                    d.rect.y + d.rect.h - 2 * h - biggest, 2 * w - d.rect.w + 2 * biggest, 3 * h + 2 * biggest};
+  return Union(d.rect, spread);
+}
+
+bool Damage(const DrawList& before, const DrawList& after, Rect& area) {
+  area = Rect{};
+  if (before.items.size() != after.items.size()) {
+    area = kWholeCanvas;
+    return true;
+  }
+  bool changed = false;
+  for (std::size_t i = 0; i < after.items.size(); ++i) {
+    const DrawItem& a = before.items[i];
+    const DrawItem& b = after.items[i];
+    if (SameItem(a, b)) continue;
+    // A picture that fills the screen paints the bars beside the canvas too.
+    if (a.kind != b.kind || a.kind == DrawItem::Kind::Weather || a.fillsScreen || b.fillsScreen) {
+      area = kWholeCanvas;
+      return true;
+    }
+    changed = true;
+    area = Union(area, Union(PaintedArea(a), PaintedArea(b)));
+  }
+  return changed;
 }
 
 }  // namespace rt

@@ -23,6 +23,9 @@ struct DrawItem {
   Rect rect;    // canvas rectangle, origin at the centre, y up
   Color color;  // tint with the inherited alpha multiplied in
   Picture picture;  // null: a plain rectangle
+  // The picture's version when the list was made: the picture is shared with later lists, so
+  // only this tells a frame whose pixels changed (a video frame, a decode arriving) from the last.
+  std::uint64_t pictureVersion = 0;
   // Text: the rows as laid out at the element's width, placed in `rect` by `alignment`.
   std::shared_ptr<const TextLayout> text;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -51,7 +54,18 @@ inline constexpr float kDisabledAlpha = 0.45f;
 
 // Appends the drawables of the active subtrees of `roots`, in child order. Weather fields move
 // on to frame `frame` by `dt`. With `input`, buttons show their pressed and hover looks.
+// Pictures decoded on need that this frame would draw but that have no pixels yet are added to
+// `wanted`, when given.
 void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64_t frame, double dt,
-                   const Input* input = nullptr);
+                   const Input* input = nullptr, std::vector<Picture>* wanted = nullptr);
+
+// The canvas area where two lists draw differently. False when they draw the same picture (the
+// frame need not be drawn again). The area is the whole canvas when the lists differ in their
+// number of items or their kinds, or when weather moves; otherwise it covers, for each item that
+// changed, what it painted before and what it paints now.
+bool Damage(const DrawList& before, const DrawList& after, Rect& area);
+// What an item can paint, in canvas units, a little generously (a text's rows may spill out of
+// its rectangle).
+Rect PaintedArea(const DrawItem& item);
 
 }  // namespace rt

@@ -1,5 +1,8 @@
 #include "runtime/engine.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "runtime/ads.h"
 #include "runtime/clock.h"
 #include "runtime/components.h"
@@ -237,9 +240,41 @@ void Engine::ArrangeLayouts() {
 
 const DrawList& Engine::BuildDrawListNow() {
   ArrangeLayouts();
+  DrawList previous = std::move(drawList_);
   drawList_.Clear();
-  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime(), &input_);
+  std::vector<Picture> wanted;
+  BuildDrawList(roots(), drawList_, Clock::Instance().frame(), Clock::Instance().deltaTime(), &input_, &wanted);
+  for (const Picture& p : wanted) assets_.DecodeOnNeed(p);
+  HoldPicturesStillDecoding(previous);
   return drawList_;
+}
+
+void Engine::HoldPicturesStillDecoding(const DrawList& previous) {
+  auto ready = [](const Picture& p) { return !p || !p->onNeed || p->pixels || p->inTexture; };
+  // An element whose new picture is still being decoded shows its old one meanwhile (a face
+  // changing its expression), not a hole.
+  std::unordered_map<const Object*, const Picture*> before;
+  bool looked = false;
+  for (DrawItem& d : drawList_.items) {
+    if (d.kind != DrawItem::Kind::Picture || ready(d.picture) || !d.object) continue;
+    if (!std::exchange(looked, true))
+      for (const DrawItem& b : previous.items)
+        if (b.kind == DrawItem::Kind::Picture && b.object && ready(b.picture) && b.picture)
+          before.emplace(b.object.get(), &b.picture);
+    if (auto it = before.find(d.object.get()); it != before.end()) {
+      d.picture = *it->second;
+      d.pictureVersion = d.picture->version;
+    }
+  }
+}
+
+double Engine::SecondsUntilNextStep() const {
+  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty() ||
+      !awakeQueue_.empty())
+    return 0;
+  for (const auto& [ref, b] : behaviours_)
+    if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
+  return scheduler_.SecondsUntilWake();
 }
 
 void Engine::NotifyPause(bool paused) {

@@ -89,6 +89,12 @@ class Engine {
   // Called in the input phase, after the backend's events (the headless player's presses).
   std::function<void()> inputHook;
 
+  // How long the frame loop may wait before the next step when the last frame drew nothing new:
+  // 0 while anything must be stepped every frame (a routine waiting for a frame or a condition,
+  // a load in flight, a behaviour still to start, a scene change, queued input); else the time
+  // left on the soonest timer; infinity when only input can change anything.
+  double SecondsUntilNextStep() const;
+
   const DrawList& drawList() const { return drawList_; }
   // Fills the draw list now, whether or not the backend draws (tests, screenshots).
   const DrawList& BuildDrawListNow();
@@ -105,6 +111,7 @@ class Engine {
   void UnloadActive();
   std::unique_ptr<Scene> Build(int index);
   void ArrangeLayouts();
+  void HoldPicturesStillDecoding(const DrawList& previous);
   Component* FindComponent(std::type_index type, const std::function<Component*(Object&)>& get);
 
   struct SceneEntry {

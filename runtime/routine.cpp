@@ -1,6 +1,7 @@
 #include "runtime/routine.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,13 @@ void SimpleAwaiter::await_suspend(RoutineCoro h) noexcept {
   auto& w = h.promise().wait;
   Stamp(w, kind);
   w.seconds = seconds;
+}
+
+void SecondsOrUntilAwaiter::await_suspend(RoutineCoro h) noexcept {
+  auto& w = h.promise().wait;
+  Stamp(w, WaitKind::Seconds);
+  w.seconds = seconds;
+  w.condition = std::move(until);
 }
 
 void ConditionAwaiter::await_suspend(RoutineCoro h) noexcept {
@@ -137,7 +145,7 @@ void Scheduler::StepChain(detail::RoutineCoro h, bool endPhase, double dt) {
           w.lastAccumulated = frame;
         }
         // A hair of tolerance: 15 steps of 1/60 must make 0.25 seconds.
-        ready = w.elapsed + 1e-9 >= w.seconds;
+        ready = w.elapsed + 1e-9 >= w.seconds || (w.condition && w.condition());
       }
       break;
     case WaitKind::EndOfFrame:
@@ -214,6 +222,27 @@ void Scheduler::Compact() {
 std::size_t Scheduler::runningCount() const {
   return static_cast<std::size_t>(std::count_if(
       entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped && !e.state->done; }));
+}
+
+double Scheduler::SecondsUntilWake() const {
+  using detail::WaitKind;
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const Entry& e : entries_) {
+    if (e.stopped || e.state->done || !e.owner) continue;
+    detail::RoutineCoro h = e.routine.h_;
+    // The innermost child is the one whose wait counts.
+    while (h && h.promise().wait.kind == WaitKind::Child) h = h.promise().wait.child;
+    if (!h) continue;
+    const detail::Wait& w = h.promise().wait;
+    switch (w.kind) {
+      case WaitKind::Seconds: soonest = std::min(soonest, std::max(0.0, w.seconds - w.elapsed)); break;
+      // Another routine's end comes in a step that something else asked for.
+      case WaitKind::Handle:
+      case WaitKind::None: break;
+      default: return 0;
+    }
+  }
+  return soonest;
 }
 
 Routine Fade(double duration, std::function<void(float)> apply, ObjectRef alive) {

@@ -149,6 +149,13 @@ struct SimpleAwaiter {
   void await_suspend(RoutineCoro h) noexcept;
   void await_resume() noexcept {}
 };
+struct SecondsOrUntilAwaiter {
+  double seconds;
+  std::function<bool()> until;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(RoutineCoro h) noexcept;
+  void await_resume() noexcept {}
+};
 struct ConditionAwaiter {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
@@ -170,6 +177,13 @@ struct TakeFlagAwaiter {
 inline detail::SimpleAwaiter NextFrame() { return {detail::WaitKind::NextFrame}; }
 inline detail::SimpleAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame}; }
 inline detail::SimpleAwaiter Seconds(double s) { return {detail::WaitKind::Seconds, s}; }
+// Seconds(s), cut short on the first frame on which `until` holds. The condition must read only
+// game state (flags that steps set), not the world outside: the frame loop may sleep through
+// such a wait on a still picture as through Seconds, and it is tested on the frames stepped.
+// For small animations that need not move every frame (a blinking marker).
+inline detail::SecondsOrUntilAwaiter SecondsOrUntil(double s, std::function<bool()> until) {
+  return {s, std::move(until)};
+}
 inline detail::ConditionAwaiter WaitUntil(std::function<bool()> c) { return {std::move(c)}; }
 inline detail::ConditionAwaiter WaitWhile(std::function<bool()> c) {
   return {[c = std::move(c)] { return !c(); }};
@@ -200,6 +214,10 @@ class Scheduler {
   void Sweep();
 
   std::size_t runningCount() const;
+  // How long the frame loop may leave the routines unstepped without any of them noticing: the
+  // shortest time left on a Seconds wait; 0 when one waits for the next frame, the end of a
+  // frame or a condition (it is tested every frame); infinity when none needs time to pass.
+  double SecondsUntilWake() const;
 
  private:
   struct Entry {

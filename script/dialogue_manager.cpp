@@ -345,10 +345,15 @@ void DialogueManager::DialogueTail() {
 
 rt::Routine DialogueManager::C_DialogueTail() {
   constexpr float kHalf = 0.75f, kTop = 0.9f;
+  // The blink looks the same stepped this often, and the window sleeps between the steps while
+  // the line waits for its tap; a tap still hides the marker on its own frame.
+  constexpr double kStep = 1.0 / 10;
   co_await rt::Seconds(0.5);
   if (rt::Image* tail = dialogueTail.get()) tail->enabled = true;
   float t = 0;
   bool visible = false;
+  // The marker's time is the game's: as many seconds as the frames stepped since carried.
+  double last = rt::Clock::Instance().gameTime() - rt::DeltaTime();
   for (;;) {
     rt::Image* tail = dialogueTail.get();
     if (!tail) co_return;
@@ -356,14 +361,16 @@ rt::Routine DialogueManager::C_DialogueTail() {
       tail->enabled = false;
       co_return;
     }
-    t += static_cast<float>(rt::DeltaTime());
-    if (t >= kHalf) {
+    const double now = rt::Clock::Instance().gameTime();
+    t += static_cast<float>(now - last);
+    last = now;
+    while (t >= kHalf) {
       t -= kHalf;
       visible = !visible;
     }
     const float f = t / kHalf;
     tail->color = rt::Color::White(visible ? rt::Lerp(kTop, 0, f) : rt::Lerp(0, kTop, f));
-    co_await rt::NextFrame();
+    co_await rt::SecondsOrUntil(kStep, [this] { return !b_readyToClick || !dialogueTail.get(); });
   }
 }
 

@@ -51,7 +51,7 @@ class GatchaAssets : public rt::Behaviour {
     std::function<void(const T&)> store;
   };
   rt::Routine C_Load() {
-    for (auto& j : pictures_) pictureHandles_.push_back(rt::E().assets().LoadPicture(j.address));
+    for (auto& j : pictures_) pictureHandles_.push_back(rt::E().assets().LoadPictureOnNeed(j.address));
     for (auto& j : sounds_) soundHandles_.push_back(rt::E().assets().LoadAudio(j.address));
     for (std::size_t i = 0; i < pictures_.size(); ++i) {
       co_await pictureHandles_[i];

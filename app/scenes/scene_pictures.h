@@ -1,6 +1,8 @@
-// Pictures a layout presets by address, loaded when its scene starts. Each arrives in its place
-// as it loads; the handles are held for the life of the scene. A picture that is missing leaves
-// its place empty, and the element shows as a plain rectangle of its tint.
+// Pictures a layout presets by address (faces, extras, emoticon frames, transitions), put in
+// their places when the scene starts but decoded only when a frame first draws one, and let go
+// of again while none shows it: a scene that may show any of a hundred pictures holds in memory
+// only the few on screen. The handles are held for the life of the scene. A picture that is
+// missing leaves its place empty, and the element shows as a plain rectangle of its tint.
 #pragma once
 
 #include <functional>
@@ -24,7 +26,7 @@ class ScenePictures : public rt::Behaviour {
 
  private:
   rt::Routine C_Load() {
-    for (auto& job : jobs_) handles_.push_back(rt::E().assets().LoadPicture(job.address));
+    for (auto& job : jobs_) handles_.push_back(rt::E().assets().LoadPictureOnNeed(job.address));
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
       co_await handles_[i];
       jobs_[i].store(handles_[i].Result());

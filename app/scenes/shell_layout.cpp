@@ -48,7 +48,7 @@ class PictureLoads : public rt::Behaviour {
 
  private:
   rt::Routine C_Load() {
-    for (auto& [address, use] : uses) handles_.push_back(rt::E().assets().LoadPicture(address));
+    for (auto& [address, use] : uses) handles_.push_back(rt::E().assets().LoadPictureOnNeed(address));
     for (std::size_t i = 0; i < handles_.size(); ++i) {
       co_await handles_[i];
       if (handles_[i].Succeeded()) uses[i].second(handles_[i].Result());

@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_presenter.h"
 #include "runtime/sdl/sdl_renderer.h"
 #include "runtime/sdl/sdl_text.h"
 #include "runtime/sdl/sdl_video.h"
@@ -28,6 +29,9 @@ namespace rt::sdl {
 namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
+// The longest the loop sleeps on a still picture with no timer due: behaviours that look at
+// something outside the game (a sound channel, say) are looked at this often at least.
+constexpr double kLongestSleep = 0.5;
 }  // namespace
 
 SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
@@ -84,9 +88,11 @@ struct SdlPlatform::Impl {
   WindowOptions options;
   // The last frame's list, drawn again for screenshots; it holds what it draws.
   DrawList last;
-  std::uint64_t frames = 0;
+  std::unique_ptr<Presenter> presenter;
+  bool still = false;  // the last frame drew nothing new
+  SDL_Rect shownCanvas{0, 0, 0, 0};  // where the canvas was on the last frame presented
   Uint64 lastFrameTime = 0;
-  Uint64 nextPresent = 0;
+  double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
   bool paused = false;
   bool reloadKey = false;
   // The size the window had last while it was not fullscreen: the one worth remembering.
@@ -123,19 +129,24 @@ struct SdlPlatform::Impl {
     SDL_GetWindowSize(window, &windowedW, &windowedH);
   }
 
-  // Waits out the rest of a 60th of a second when presenting did not (no vsync to wait on).
-  void Pace() {
+  // Before a step: waits out the rest of a 60th of a second after the last one (presenting may
+  // not wait for the display: the software renderer, Xvfb) and, when the last frame was still,
+  // until the engine's next timer, so a line waiting for a tap costs almost nothing. Any event
+  // ends the wait at once.
+  void WaitForStep(Engine& engine) {
+    idleWaited = 0;
+    if (!options.paceFrames || !renderer || lastFrameTime == 0) return;
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const auto period = static_cast<Uint64>(static_cast<double>(freq) / kFrameRate);
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (nextPresent == 0 || now > nextPresent + period) nextPresent = now;
-    nextPresent += period;
-    while (now < nextPresent) {
-      const Uint64 ms = (nextPresent - now) * 1000 / freq;
-      if (ms > 2) SDL_Delay(static_cast<Uint32>(ms - 1));
-      else SDL_Delay(0);
-      now = SDL_GetPerformanceCounter();
+    double wait = 1 / kFrameRate;
+    if (still) wait = std::max(wait, std::min(engine.SecondsUntilNextStep(), kLongestSleep));
+    const Uint64 deadline = lastFrameTime + static_cast<Uint64>(wait * static_cast<double>(freq));
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (Uint64 now = start; now < deadline; now = SDL_GetPerformanceCounter()) {
+      const Uint64 ms = (deadline - now) * 1000 / freq;
+      if (ms == 0) break;  // the step's own time absorbs the rest of a millisecond
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<Uint64>(ms, 1000))) == 1) break;
     }
+    if (still) idleWaited = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
   }
 
   // Draws the last list again into a target of the view's size and reads it back.
@@ -173,6 +184,10 @@ struct SdlPlatform::Impl {
     return mixer;
   }
 
+  void DrawWholeNext() {
+    if (presenter) presenter->DrawWholeNext();
+  }
+
   void SetPaused(Engine& engine, bool on) {
     if (paused == on) return;
     paused = on;
@@ -205,6 +220,7 @@ SdlPlatform::SdlPlatform() {
 
 SdlPlatform::~SdlPlatform() {
   PictureData::OnRelease() = nullptr;
+  impl_->presenter.reset();
   impl_->canvas.reset();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -268,6 +284,7 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   im.RememberWindowedSize();
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
+  im.presenter = std::make_unique<Presenter>(im.renderer);
   return true;
 }
 
@@ -308,6 +325,7 @@ bool SdlPlatform::WindowedSize(int& width, int& height) const {
 
 bool SdlPlatform::PumpEvents(Engine& engine) {
   auto& im = *impl_;
+  im.WaitForStep(engine);
   bool quit = false;
   Input& input = engine.input();
   int ww = 1, wh = 1;
@@ -319,6 +337,8 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
       case SDL_APP_TERMINATING: quit = true; break;
       case SDL_APP_WILLENTERBACKGROUND: im.SetPaused(engine, true); break;
       case SDL_APP_DIDENTERFOREGROUND: im.SetPaused(engine, false); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: im.DrawWholeNext(); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
@@ -329,7 +349,9 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             SDL_GetWindowSize(im.window, &ww, &wh);
             im.RememberWindowedSize();
+            im.DrawWholeNext();
             break;
+          case SDL_WINDOWEVENT_EXPOSED: im.DrawWholeNext(); break;
           // The mouse went away: nothing is hovered any more.
           case SDL_WINDOWEVENT_LEAVE: input.Push(PointerEvent{PointerEvent::Kind::Hover, {1e6f, 1e6f}}); break;
           default: break;
@@ -416,7 +438,9 @@ double SdlPlatform::FrameSeconds() {
   const double s = static_cast<double>(now - im.lastFrameTime) / static_cast<double>(SDL_GetPerformanceFrequency());
   im.lastFrameTime = now;
   if (s <= 0) return 1 / kFrameRate;
-  return std::min(s, kLongestFrame);
+  // Time slept on a still picture runs on as the clock says, so timers fire when they should;
+  // only a stall of the game itself is cut short.
+  return std::min(s, kLongestFrame + im.idleWaited);
 }
 
 void SdlPlatform::Tick(double) {
@@ -425,15 +449,25 @@ void SdlPlatform::Tick(double) {
 
 void SdlPlatform::Render(const DrawList& list) {
   auto& im = *impl_;
-  // The list before this one held its pictures; replaced first, so a picture nobody holds now
-  // frees its texture on this frame.
+  // The last list is kept until this one is drawn: it is what the window shows.
+  DrawList before = std::move(im.last);
   im.last = list;
+  // The list before this one held its pictures; let go of first, so a picture nobody holds
+  // now frees its texture on this frame.
+  if (!im.renderer) {
+    before.Clear();
+    im.Drain();
+    return;
+  }
+  const View view = im.OutputView(safeArea);
+  // New insets (a rotation, a notch) move the canvas without changing the list.
+  if (const SDL_Rect c = view.CanvasPixels(); !SDL_RectEquals(&c, &im.shownCanvas)) {
+    im.shownCanvas = c;
+    im.DrawWholeNext();
+  }
+  im.still = !im.presenter->Present(*im.canvas, before, list, view);
+  before.Clear();
   im.Drain();
-  if (!im.renderer) return;
-  im.canvas->Draw(list, im.OutputView(safeArea));
-  SDL_RenderPresent(im.renderer);
-  ++im.frames;
-  if (im.options.paceFrames) im.Pace();
 }
 
 bool SdlPlatform::CaptureCanvas(CanvasImage& out) {
@@ -445,6 +479,20 @@ bool SdlPlatform::CaptureWindow(CanvasImage& out) { return impl_->Capture(impl_-
 bool SdlPlatform::SaveWindowScreenshot(const std::string& path) {
   CanvasImage img;
   return CaptureWindow(img) && WritePng(img, path);
+}
+
+bool SdlPlatform::CapturePresented(CanvasImage& out) {
+  auto& im = *impl_;
+  if (!im.renderer) return false;
+  const View v = im.OutputView(safeArea);
+  out.width = v.targetW;
+  out.height = v.targetH;
+  out.pixels.assign(static_cast<std::size_t>(v.targetW) * v.targetH, 0);
+  return im.presenter->ReadPresented(v, out.pixels.data());
+}
+
+void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
+  if (impl_->canvas) impl_->canvas->SetUnseenMs(static_cast<Uint64>(seconds * 1000));
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& path) {
@@ -485,7 +533,9 @@ const char* SdlPlatform::rendererName() const {
   return info.name;
 }
 
-std::uint64_t SdlPlatform::framesRendered() const { return impl_->frames; }
+std::uint64_t SdlPlatform::framesRendered() const {
+  return impl_->presenter ? impl_->presenter->framesPresented() : 0;
+}
 std::size_t SdlPlatform::pictureTextureCount() const {
   return impl_->canvas ? impl_->canvas->pictureTextureCount() : 0;
 }

@@ -64,6 +64,8 @@ class SdlPlatform : public Platform {
   bool CaptureCanvas(CanvasImage& out);
   // The last frame as the window shows it, letterbox and all, for tests.
   bool CaptureWindow(CanvasImage& out);
+  // The pixels last presented, as frames drawn in part left them (not drawn again), for tests.
+  bool CapturePresented(CanvasImage& out);
 
   void SetFullscreen(bool on);
   bool fullscreen() const;
@@ -77,10 +79,13 @@ class SdlPlatform : public Platform {
   // neither fullscreen nor maximised; false before it had one.
   bool WindowedSize(int& width, int& height) const;
   void SetWindowSize(int width, int height);
-  // Frames drawn so far, and the textures the renderer holds (pictures, glyphs); for tests.
+  // Frames presented so far (a still frame is not), and the textures the renderer holds
+  // (pictures, glyphs); for tests.
   std::uint64_t framesRendered() const;
   std::size_t pictureTextureCount() const;
   std::size_t glyphTextureCount() const;
+  // How long a picture decoded on need stays in its texture undrawn (default 10 s); for tests.
+  void SetUnseenPictureSeconds(double seconds);
 
   // A picture from 0xAARRGGBB pixels, rows from the top, as DecodePicture would make it.
   static Picture MakePicture(int width, int height, const std::uint32_t* argb);

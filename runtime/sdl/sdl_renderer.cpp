@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kScaledPerPicture = 4;
 constexpr std::uint64_t kScaledIdleFrames = 90;
 constexpr long long kScaledMaxPixels = 4096LL * 4096LL;
+
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const TtfFonts& fonts) : r_(renderer), glyphs_(fonts) {
@@ -36,21 +37,37 @@ void CanvasRenderer::Release(std::uint64_t pictureId) {
   textures_.erase(it);
 }
 
-void CanvasRenderer::Draw(const DrawList& list, const View& view) {
+void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect* only) {
   ++frame_;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
-  const SDL_Rect canvas = view.CanvasPixels();
+  SDL_Rect canvas = view.CanvasPixels();
   const View cover = view.Cover();
-  SDL_RenderSetClipRect(r_, &canvas);
+  if (only) {
+    SDL_Rect area;
+    if (!SDL_IntersectRect(only, &canvas, &area)) return;
+    canvas = area;
+    SDL_RenderSetClipRect(r_, &canvas);
+    SDL_RenderFillRect(r_, &canvas);
+  } else {
+    SDL_RenderClear(r_);
+    SDL_RenderSetClipRect(r_, &canvas);
+  }
+  // A whole frame lets stage pictures run into the bars; a partial one stays in its area (a
+  // change to such a picture is always drawn whole).
+  const SDL_Rect* screenClip = only ? &canvas : nullptr;
+  // Everything on screen counts as drawn, clipped away or not.
+  const Uint64 now = SDL_GetTicks64();
+  for (const DrawItem& d : list.items)
+    if (d.picture)
+      if (auto it = textures_.find(d.picture->id); it != textures_.end()) it->second.lastDrawn = now;
   for (const DrawItem& d : list.items) {
     switch (d.kind) {
       case DrawItem::Kind::Picture:
         if (d.fillsScreen) {
           // Stage pictures run into the bars; nothing else is drawn outside the canvas.
-          SDL_RenderSetClipRect(r_, nullptr);
+          SDL_RenderSetClipRect(r_, screenClip);
           if (d.picture) DrawPicture(d, cover);
           else DrawRect(d, cover);
           SDL_RenderSetClipRect(r_, &canvas);
@@ -70,6 +87,7 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view) {
   }
   SDL_RenderSetClipRect(r_, nullptr);
   glyphs_.Trim(frame_);
+  EvictUnseen();
   // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
   for (auto& [id, e] : textures_)
     std::erase_if(e.scaled, [&](Scaled& s) {
@@ -79,34 +97,76 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view) {
     });
 }
 
-CanvasRenderer::Entry* CanvasRenderer::EntryFor(const PictureData& p) {
+CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
+  PictureData& p = *pic;
   const SurfacePixels* px = PixelsOf(p);
-  if (!px || !px->surface) return nullptr;
-  Entry& e = textures_[p.id];
-  if (e.texture && e.version != p.version) {
-    e.changing = true;
-    for (auto& s : e.scaled)
-      if (s.texture) SDL_DestroyTexture(s.texture);
-    e.scaled.clear();
-    int tw = 0, th = 0;
-    SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
-    if (tw == px->surface->w && th == px->surface->h) {
-      SDL_UpdateTexture(e.texture, nullptr, px->surface->pixels, px->surface->pitch);
-    } else {
+  auto found = textures_.find(p.id);
+  if (found != textures_.end() && found->second.texture) {
+    Entry& e = found->second;
+    if (px && px->surface && e.version != p.version) {
+      e.changing = true;
+      for (auto& s : e.scaled)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+      e.scaled.clear();
+      if (e.w == px->surface->w && e.h == px->surface->h) {
+        SDL_UpdateTexture(e.texture, nullptr, px->surface->pixels, px->surface->pitch);
+        e.opaque = px->opaque;
+        e.version = p.version;
+        return &e;
+      }
       SDL_DestroyTexture(e.texture);
       e.texture = nullptr;
+    } else {
+      return &e;
     }
-    e.version = p.version;
   }
+  if (!px || !px->surface) return nullptr;
+  Entry& e = textures_[p.id];
+  e.texture = SDL_CreateTextureFromSurface(r_, px->surface);
+  e.version = p.version;
   if (!e.texture) {
-    e.texture = SDL_CreateTextureFromSurface(r_, px->surface);
-    e.version = p.version;
-    if (!e.texture) return nullptr;
-    // The software renderer filters only through scratch surfaces; it scales by nearest pixel
-    // and the scaled copies below carry the filtering.
-    SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    textures_.erase(p.id);
+    return nullptr;
+  }
+  e.w = px->surface->w;
+  e.h = px->surface->h;
+  e.opaque = px->opaque;
+  // The software renderer filters only through scratch surfaces; it scales by nearest pixel
+  // and the scaled copies below carry the filtering.
+  SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (p.onNeed) e.onNeed = pic;
+  // A picture from a file is in the texture now; the decoded copy would only double it. The
+  // software renderer keeps it: its scaled copies are made from it.
+  if (p.fromFile && !software_) {
+    p.pixels.reset();
+    p.inTexture = true;
+    freedCopies_ = true;
   }
   return &e;
+}
+
+std::size_t CanvasRenderer::pictureTextureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [id, e] : textures_) bytes += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+  return bytes;
+}
+
+void CanvasRenderer::EvictUnseen() {
+  const Uint64 now = SDL_GetTicks64();
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    Entry& e = it->second;
+    if (e.onNeed.expired() || now - e.lastDrawn <= unseenMs_) {
+      ++it;
+      continue;
+    }
+    if (Picture p = e.onNeed.lock()) {
+      p->inTexture = false;
+      p->pixels.reset();
+    }
+    freedCopies_ = true;
+    DestroyEntry(e);
+    it = textures_.erase(it);
+  }
 }
 
 SDL_Texture* CanvasRenderer::ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint) {
@@ -160,15 +220,16 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   SDL_Rect clip{0, 0, view.targetW, view.targetH};
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
-  Entry* e = EntryFor(*d.picture);
+  Entry* e = EntryFor(d.picture);
   if (!e) return;
-  const SurfacePixels& px = *PixelsOf(*d.picture);
+  e->lastDrawn = SDL_GetTicks64();
+  const SurfacePixels* px = PixelsOf(*d.picture);
   const Uint8 r = ToByte(d.color.r), g = ToByte(d.color.g), b = ToByte(d.color.b), a = ToByte(d.color.a);
   const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
-  const bool opaque = px.opaque && a == 255;
+  const bool opaque = e->opaque && a == 255;
   SDL_Texture* tex = e->texture;
-  if (software_ && (dst.w != px.surface->w || dst.h != px.surface->h || tint != 0xFFFFFFFF)) {
-    if (SDL_Texture* s = ScaledFor(*e, px, dst.w, dst.h, tint)) {
+  if (software_ && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
+    if (SDL_Texture* s = ScaledFor(*e, *px, dst.w, dst.h, tint)) {
       SDL_SetTextureBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(r_, s, nullptr, &dst);
       return;

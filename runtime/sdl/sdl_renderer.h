@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/draw_list.h"
@@ -25,11 +27,19 @@ class CanvasRenderer {
 
   // Draws onto the current target: clears it black, clips to the canvas. Drawing a list again
   // (a screenshot) draws the same picture: the list carries everything, particles included.
-  void Draw(const DrawList& list, const View& view);
+  // With `only`, the target keeps its pixels outside that rectangle (target pixels): the items
+  // are drawn clipped to it, which paints the same pixels there as a whole frame would.
+  void Draw(const DrawList& list, const View& view, const SDL_Rect* only = nullptr);
   // The texture of a picture whose last holder let go.
   void Release(std::uint64_t pictureId);
 
   std::size_t pictureTextureCount() const { return textures_.size(); }
+  std::size_t glyphBytes() const { return glyphs_.bytes(); }
+  // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
+  std::size_t pictureTextureBytes() const;
+  void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
+  // Whether decoded copies were let go of since the last call.
+  bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
 
  private:
@@ -44,14 +54,20 @@ class CanvasRenderer {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
+    int w = 0, h = 0;
+    bool opaque = false;
     bool changing = false;  // its pixels have changed (video): no scaled copies
     std::vector<Scaled> scaled;
+    // A picture decoded on need, whose texture goes when it has not been drawn for a while.
+    std::weak_ptr<PictureData> onNeed;
+    Uint64 lastDrawn = 0;  // SDL ticks
   };
 
   void DrawPicture(const DrawItem& d, const View& view);
   void DrawRect(const DrawItem& d, const View& view);
   void DrawText(const DrawItem& d, const View& view);
-  Entry* EntryFor(const PictureData& p);
+  Entry* EntryFor(const Picture& p);
+  void EvictUnseen();
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
 
@@ -61,6 +77,11 @@ class CanvasRenderer {
   WeatherRenderer weather_;
   std::unordered_map<std::uint64_t, Entry> textures_;
   std::uint64_t frame_ = 0;
+  bool freedCopies_ = false;
+  // A picture not drawn for this long gives its texture back; drawing it again decodes it again
+  // (a few milliseconds on a loader thread, the element showing its old picture meanwhile).
+  // Long enough that a face or an emoticon used a line or two apart stays.
+  Uint64 unseenMs_ = 10000;
 };
 
 }  // namespace rt::sdl

@@ -9,13 +9,12 @@ namespace rt::sdl {
 
 namespace {
 constexpr int kMaxPixelSize = 2048;
-constexpr std::size_t kGlyphBudget = 4096;
-constexpr std::uint64_t kGlyphIdleFrames = 300;
 
 std::uint32_t FontKey(int px, bool bold) { return static_cast<std::uint32_t>(px) << 1 | (bold ? 1u : 0u); }
 std::uint64_t GlyphKey(char32_t cp, int px, bool bold) {
   return static_cast<std::uint64_t>(cp) | static_cast<std::uint64_t>(px) << 21 | (bold ? 1ull : 0ull) << 40;
 }
+std::size_t GlyphBytes(const Glyph& g) { return static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h) * 4; }
 }  // namespace
 
 TtfFonts::TtfFonts(std::string regularPath, std::string boldPath)
@@ -94,19 +93,28 @@ const Glyph& GlyphCache::Get(SDL_Renderer* r, char32_t cp, int px, bool bold, st
   g.h = s->h;
   g.texture = SDL_CreateTextureFromSurface(r, s);
   SDL_FreeSurface(s);
-  if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+  if (g.texture) {
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+    bytes_ += GlyphBytes(g);
+  }
   return g;
 }
 
 void GlyphCache::Trim(std::uint64_t frame) {
-  if (glyphs_.size() <= kGlyphBudget) return;
-  for (auto it = glyphs_.begin(); it != glyphs_.end();) {
-    if (frame - it->second.lastUse > kGlyphIdleFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = glyphs_.erase(it);
-    } else {
-      ++it;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge;  // last use, key
+  byAge.reserve(glyphs_.size());
+  for (const auto& [key, g] : glyphs_)
+    if (g.lastUse != frame) byAge.emplace_back(g.lastUse, key);
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [used, key] : byAge) {
+    if (bytes_ <= budget_ * 3 / 4) break;  // some room, so the next new glyphs do not trim again
+    auto it = glyphs_.find(key);
+    if (it->second.texture) {
+      bytes_ -= GlyphBytes(it->second);
+      SDL_DestroyTexture(it->second.texture);
     }
+    glyphs_.erase(it);
   }
 }
 
@@ -114,6 +122,7 @@ void GlyphCache::Clear() {
   for (auto& [k, g] : glyphs_)
     if (g.texture) SDL_DestroyTexture(g.texture);
   glyphs_.clear();
+  bytes_ = 0;
 }
 
 }  // namespace rt::sdl

@@ -58,14 +58,21 @@ class GlyphCache {
   GlyphCache& operator=(const GlyphCache&) = delete;
 
   const Glyph& Get(SDL_Renderer* r, char32_t cp, int px, bool bold, std::uint64_t frame);
-  // Drops glyphs not drawn for a while once the cache is large.
+  // Drops the glyphs drawn longest ago until the cache is within its budget again; the glyphs
+  // of frame `frame` stay, so a screen full of text is never drawn with holes.
   void Trim(std::uint64_t frame);
   void Clear();
   std::size_t size() const { return glyphs_.size(); }
+  std::size_t bytes() const { return bytes_; }
+  // Pixels the glyph textures may hold, 4 bytes each. A story of several thousand distinct
+  // syllables at a few sizes would otherwise keep every one of them.
+  void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
  private:
   const TtfFonts& fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::size_t bytes_ = 0;
+  std::size_t budget_ = 8u << 20;
 };
 
 }  // namespace rt::sdl

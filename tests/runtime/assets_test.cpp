@@ -210,6 +210,10 @@ TEST_F(WorkerAssetsTest, LoadsDecodedOnWorkersCompleteOnTheGameThreadWithTheirRe
   }
   auto bad = engine->assets().LoadPicture("Assets/Images/bad.png");
   ASSERT_TRUE(Settle());
+  // With decoding threads (a window) a picture decodes when a frame first draws it; asked here.
+  for (auto& p : pictures) engine->assets().DecodeOnNeed(p.Result());
+  engine->assets().DecodeOnNeed(bad.Result());
+  ASSERT_TRUE(Settle());
   for (std::size_t k = 0; k < pictures.size(); ++k) {
     ASSERT_TRUE(pictures[k].Succeeded()) << pictures[k].address();
     EXPECT_EQ(pictures[k].Result()->height, 3);
@@ -221,8 +225,8 @@ TEST_F(WorkerAssetsTest, LoadsDecodedOnWorkersCompleteOnTheGameThreadWithTheirRe
   // Loads of one address that overlapped end sharing one picture.
   EXPECT_EQ(pictures[0].Result().get(), pictures[kEach].Result().get());
   EXPECT_TRUE(bad.IsDone());
-  EXPECT_FALSE(bad.Succeeded());
-  EXPECT_TRUE(log->Contains("에셋을 불러올 수 없습니다: Assets/Images/bad.png (not a PNG or JPEG picture)"));
+  EXPECT_FALSE(bad.Result()->pixels) << "a file that is no picture draws nothing";
+  EXPECT_TRUE(log->Contains("그림을 풀 수 없습니다: Assets/Images/bad.png (not a PNG or JPEG picture)"));
 }
 
 TEST_F(WorkerAssetsTest, EachLibraryDecodesOnOneThreadAtATimeAndNeverOnTheGameThread) {
@@ -233,6 +237,8 @@ TEST_F(WorkerAssetsTest, EachLibraryDecodesOnOneThreadAtATimeAndNeverOnTheGameTh
     sounds.push_back(engine->assets().LoadAudio("Assets/Sounds/s" + std::to_string(i) + ".wav"));
   }
   auto album = engine->assets().LoadPicturesByLabel("Album");
+  engine->Step(1.0 / 60);
+  for (auto& p : pictures) engine->assets().DecodeOnNeed(p.Result());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(platform.maxPictures, 1);
   EXPECT_EQ(platform.maxSounds, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,76 @@ TEST_F(RoutineTest, AFindOnlyLookUpNeverCreates) {
   EXPECT_EQ(engine.Find("LockHolder"), nullptr);
   auto& made = engine.GetInstance<LockHolder>("LockHolder");
   EXPECT_EQ(rt::FindInstance<LockHolder>(), &made);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window's loop may sleep through: the time left on the soonest timer, nothing while
+// a routine is tested every frame, and no limit while only another routine's end is awaited.
+TEST_F(RoutineTest, TheTimeUntilTheNextWakeIsTheSoonestTimerUnlessSomethingPollsEveryFrame) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(engine.scheduler().SecondsUntilWake(), inf) << "nothing waits";
+  // A routine that only waits for another's end needs no step of its own: the other's wait counts.
+  rt::RoutineHandle longTimer = rt::StartRoutine(owner, []() -> rt::Routine { co_await rt::Seconds(100); }());
+  struct Case {
+    const char* what;
+    std::function<rt::Routine()> make;
+    double expected;  // after one frame of 1/10 s
+  };
+  const Case cases[] = {
+      {"seconds", [] { return []() -> rt::Routine { co_await rt::Seconds(0.5); }(); }, 0.4},
+      {"seconds or until",
+       [] { return []() -> rt::Routine { co_await rt::SecondsOrUntil(0.3, [] { return false; }); }(); }, 0.2},
+      {"a child's timer",
+       [] { return []() -> rt::Routine { co_await []() -> rt::Routine { co_await rt::Seconds(0.25); }(); }(); }, 0.15},
+      {"next frame", [] { return []() -> rt::Routine { for (;;) co_await rt::NextFrame(); }(); }, 0},
+      {"end of frame", [] { return []() -> rt::Routine { for (;;) co_await rt::EndOfFrame(); }(); }, 0},
+      {"condition", [] { return []() -> rt::Routine { co_await rt::WaitUntil([] { return false; }); }(); }, 0},
+      {"another routine", [longTimer] { return [](rt::RoutineHandle h) -> rt::Routine { co_await h; }(longTimer); },
+       -1},
+  };
+  for (const Case& c : cases) {
+    auto h = rt::StartRoutine(owner, c.make());
+    Step(1, 0.1);
+    const double wake = engine.scheduler().SecondsUntilWake();
+    if (c.expected < 0) EXPECT_GT(wake, 90) << c.what;
+    else EXPECT_NEAR(wake, c.expected, 1e-9) << c.what;
+    rt::StopRoutine(h);
+  }
+}
+
+TEST_F(RoutineTest, SecondsOrUntilEndsOnTheFirstFrameItsConditionHoldsOrWhenTheTimeIsUp) {
+  bool now = false;
+  int ended = 0;
+  auto body = [&]() -> rt::Routine {
+    co_await rt::SecondsOrUntil(1.0, [&] { return now; });
+    ++ended;
+  };
+  rt::StartRoutine(owner, body());
+  Step(3);
+  EXPECT_EQ(ended, 0);
+  now = true;
+  Step();
+  EXPECT_EQ(ended, 1);
+  now = false;
+  rt::StartRoutine(owner, body());
+  Step(59);
+  EXPECT_EQ(ended, 1);
+  Step();
+  EXPECT_EQ(ended, 2) << "a second of frames";
+}
+
+// The engine adds what the routines cannot know: loads in flight and a behaviour still to start.
+TEST_F(RoutineTest, TheEngineStepsEveryFrameWhileALoadIsInFlight) {
+  rt::StartRoutine(owner, []() -> rt::Routine { co_await rt::Seconds(2); }());
+  Step();
+  EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
+  auto load = engine.assets().LoadText("nothing-here.json");
+  EXPECT_EQ(engine.SecondsUntilNextStep(), 0);
+  Step();
+  EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
 }
 
 }  // namespace

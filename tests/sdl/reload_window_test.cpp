@@ -55,21 +55,23 @@ TEST_F(ReloadWindowTest, AWatchedPictureWrittenOverIsDrawnAnewUnderTheSameHandle
     ASSERT_TRUE(load.Succeeded());
     const rt::Picture held = load.Result();
     engine->Find("Picture")->Get<rt::Image>()->picture = held;
-    Step(2);
-    ASSERT_TRUE(Near(At(Capture(), 0, 0), Rgb{200, 40, 90})) << At(Capture(), 0, 0);
+    // A window decodes a picture when it is first drawn.
+    const auto shown = [&](Rgb want) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!Near(At(Capture(), 0, 0), want) && std::chrono::steady_clock::now() < until) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return Near(At(Capture(), 0, 0), want);
+    };
+    ASSERT_TRUE(shown(Rgb{200, 40, 90})) << At(Capture(), 0, 0);
 
     // Written beside and renamed over, as an editor saves.
     WritePicture("new.png", c.w, c.h, 0xFF2050C0);
     std::filesystem::rename(dir / "new.png", dir / c.file);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (held->width == 64 && held->version == 0 && std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    Step(2);
+    EXPECT_TRUE(shown(Rgb{32, 80, 192})) << At(Capture(), 0, 0);
     EXPECT_EQ(held->width, c.w);
     EXPECT_EQ(engine->Find("Picture")->Get<rt::Image>()->picture, held);
-    EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{32, 80, 192})) << At(Capture(), 0, 0);
     engine->inputHook = nullptr;
   }
 }

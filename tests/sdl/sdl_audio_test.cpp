@@ -122,6 +122,10 @@ TEST_F(SdlAudioTest, PicturesAndClipsLoadedAtOnceAllDecode) {
   for (const char* clip : {"Bgm/Title", "System/notice_success", "System/notice_fail", "System/notice_normal",
                            "Bgm/sad_bgm_1", "Effect/sound_effect_1"})
     clips.push_back(engine->assets().LoadAudio(std::string("Assets/Sounds/") + clip + ".mp3"));
+  // A window's pictures decode when first drawn: asked for at once here, while the clips decode.
+  Step();
+  for (auto& p : pictures)
+    if (p.Succeeded()) engine->assets().DecodeOnNeed(p.Result());
   for (int i = 0; i < 600 && engine->assets().pendingCount() > 0; ++i) {
     Step();
     Wait(0.005);

@@ -1,0 +1,54 @@
+// Puts frames on the window: draws only what changed since the last frame presented and counts
+// what it presents. A frame that changes a small part of the picture redraws that rectangle
+// only, in a texture that keeps what the window shows, then copied to the window whole: a
+// renderer's back buffer is not promised to keep its pixels past a present. Where it does keep
+// them (seen on the first few small changes by reading them back), small changes are drawn
+// straight into it and the texture goes.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/draw_list.h"
+#include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_renderer.h"
+
+namespace rt::sdl {
+
+class Presenter {
+ public:
+  explicit Presenter(SDL_Renderer* renderer);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Presents `now` when it draws differently from `before` (or a whole frame is due); false
+  // when nothing was presented, the picture being still.
+  bool Present(CanvasRenderer& canvas, const DrawList& before, const DrawList& now, const View& view);
+  // The next frame is drawn whole: the window was resized, exposed, or its textures lost.
+  void DrawWholeNext() { drawWhole_ = true; }
+  std::uint64_t framesPresented() const { return frames_; }
+  // The pixels last presented, as frames drawn in part left them; for tests.
+  bool ReadPresented(const View& view, std::uint32_t* argb);
+
+ private:
+  SDL_Texture* Shown(const View& v);
+  void CheckBackBufferKept(const SDL_Rect& part);
+  void LogFrame(const CanvasRenderer& canvas);
+
+  SDL_Renderer* r_;
+  SDL_Texture* shown_ = nullptr;
+  int shownW_ = 0, shownH_ = 0;
+  enum class Kept { Unknown, Yes, No } kept_ = Kept::Unknown;
+  int keptSeen_ = 0;
+  bool drawWhole_ = true;
+  std::uint64_t frames_ = 0;
+  // GAME_FRAME_LOG names a file that gets a line per frame presented, for the benchmarks: the
+  // wall-clock time (seconds since 1970), the count so far, the picture textures held, their
+  // kilobytes and the glyph textures' kilobytes.
+  std::FILE* frameLog_ = nullptr;
+};
+
+}  // namespace rt::sdl

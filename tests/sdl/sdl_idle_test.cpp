@@ -1,0 +1,293 @@
+// What a waiting window costs: frames are presented only when the picture changes, a small
+// change redraws its rectangle to the same pixels a whole frame has, the loop sleeps until its
+// next timer, pictures preset by a layout decode when first drawn and go again when unseen, the
+// glyph cache keeps to its budget, and a screenshot run's loads land on the same frame always.
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "runtime/routine.h"
+#include "runtime/utf8.h"
+#include "runtime/sdl/sdl_text.h"
+#include "tests/sdl/sdl_test.h"
+
+namespace {
+
+using testing_support::Near;
+using testing_support::Rgb;
+using testing_support::SdlTest;
+
+class SdlIdleTest : public SdlTest {
+ protected:
+  // Steps until `done` or about `seconds` of real time; loader threads need real time.
+  bool StepUntil(const std::function<bool()>& done, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // A picture whose every pixel differs, so a misplaced or missing redraw shows.
+  rt::Picture Gradient(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        px[static_cast<std::size_t>(y) * w + x] = 0xFF000000u | (x * 255 / w) << 16 | (y * 255 / h) << 8 | 0x40;
+    return rt::sdl::SdlPlatform::MakePicture(w, h, px.data());
+  }
+};
+
+TEST_F(SdlIdleTest, PresentsAFrameOnlyWhenThePictureChanges) {
+  rt::Image* box = nullptr;
+  rt::Text* words = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    box = &Plain(Box(s.root(), "Box", {0, 0}, {200, 200}), rt::Color::White());
+    words = &Box(s.root(), "Words", {0, -300}, {1200, 120}).Add<rt::Text>();
+    words->fontSize = 48;
+    words->text = "그대로";
+  });
+  Step(5);
+  EXPECT_EQ(platform->framesRendered(), 1u) << "the first frame, then nothing new";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"tint", [&] { box->color = rt::Color::Black(0.5f); }},
+      {"position", [&] { box->object().position.x = 300; }},
+      {"text", [&] { words->text = "바뀐 글"; }},
+      {"hidden", [&] { box->enabled = false; }},
+  };
+  std::uint64_t frames = 1;
+  for (const auto& c : changes) {
+    c.change();
+    Step(4);
+    EXPECT_EQ(platform->framesRendered(), ++frames) << c.what;
+  }
+  Step(3);
+  EXPECT_EQ(platform->framesRendered(), frames);
+}
+
+// Renderers differ in what they keep between presents; on each, frames drawn in part leave
+// the window as a whole frame would.
+class EachRendererIdle : public SdlIdleTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  EachRendererIdle() { renderer = GetParam(); }
+  void SetUp() override {
+    SdlIdleTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (std::string(platform->rendererName()) != GetParam()) GTEST_SKIP() << "no " << GetParam() << " renderer here";
+  }
+};
+
+TEST_P(EachRendererIdle, SmallChangesLeaveThePixelsAWholeFrameHas) {
+  rt::Image* marker = nullptr;
+  rt::Text* line = nullptr;
+  rt::Object* card = nullptr;
+  const auto backdrop = Gradient(64, 36);
+  Load([&](rt::Scene& s) {
+    Box(s.root(), "Backdrop", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>().picture = backdrop;
+    card = &Box(s.root(), "Card", {-600, 200}, {150, 150});
+    card->Add<rt::Image>().picture = Gradient(8, 8);
+    // Narrower and lower than its rows: they spill out of the element's rectangle.
+    line = &Box(s.root(), "Line", {-200, -300}, {260, 30}).Add<rt::Text>();
+    line->fontSize = 56;
+    marker = &Plain(Box(s.root(), "Marker", {800, -450}, {40, 40}), rt::Color::White());
+  });
+  Step();
+  const std::u32string typed = U"한 글자씩 나오는 줄";
+  std::string shown;
+  for (std::size_t i = 0; i < 24; ++i) {
+    marker->color.a = 0.9f * static_cast<float>(i % 7) / 6;  // the "next" marker's blink
+    if (i < typed.size()) {
+      rt::AppendUtf8(shown, typed[i]);
+      line->text = shown;
+    }
+    if (i == 12) card->position.x = -500;  // a picture moving: old and new places both redrawn
+    Step();
+    rt::sdl::CanvasImage presented, whole;
+    ASSERT_TRUE(platform->CapturePresented(presented));
+    ASSERT_TRUE(platform->CaptureWindow(whole));
+    ASSERT_EQ(presented.pixels.size(), whole.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t k = 0; k < whole.pixels.size(); ++k) differing += presented.pixels[k] != whole.pixels[k];
+    ASSERT_EQ(differing, 0u) << "frame " << i;
+  }
+  EXPECT_EQ(platform->framesRendered(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EachRendererIdle, ::testing::Values("software", "opengl"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The window's own loop: on a still picture it sleeps through a timer's wait and the step after
+// it sees the time slept, so the timer ends on time in a few steps instead of sixty a second.
+TEST_F(SdlIdleTest, TheLoopSleepsUntilATimerAndTheTimerSeesTheTimeSlept) {
+  engine.reset();
+  platform.reset();
+  platform = std::make_unique<rt::sdl::SdlPlatform>();
+  rt::sdl::WindowOptions wo;
+  wo.hidden = true;
+  wo.width = 480;
+  wo.height = 270;
+  ASSERT_TRUE(platform->Open(wo));
+  engine = std::make_unique<rt::Engine>(*platform);
+  engine->RegisterScene(kTestScene, "idle", [this](rt::Scene& s) {
+    if (build) build(s);
+  });
+  bool rang = false;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    rt::StartRoutine(s.root().AddChild("Timer"), [](bool& done) -> rt::Routine {
+      co_await rt::Seconds(0.6);
+      done = true;
+    }(rang));
+  });
+  int steps = 0;
+  double gameTime = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (!rang && steps < 200) {
+    ASSERT_TRUE(platform->PumpEvents(*engine));
+    const double dt = platform->FrameSeconds();
+    gameTime += dt;
+    engine->Step(dt);
+    ++steps;
+  }
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(rang);
+  EXPECT_GE(gameTime, 0.6 - 1e-6);
+  EXPECT_GE(real, 0.55) << "the timer must not end early";
+  // Sleeping at most half a second at a time: the first frame, a nap or two, the timer's step.
+  EXPECT_LE(steps, 8);
+}
+
+TEST_F(SdlIdleTest, APictureOnNeedDecodesWhenFirstDrawnAndGoesWhenUnseenForAWhile) {
+  WritePicture("face.png", 40, 40, 0xFF3C8CDC);
+  WritePicture("other.png", 40, 40, 0xFFDC3C3C);
+  auto handle = engine->assets().LoadPictureOnNeed("face.png");
+  auto otherHandle = engine->assets().LoadPictureOnNeed("other.png");
+  rt::Object* face = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    face = &Box(s.root(), "Face", {0, 0}, {300, 300});
+    face->Add<rt::Image>();
+    face->SetActive(false);
+  });
+  ASSERT_TRUE(StepUntil([&] { return handle.IsDone() && otherHandle.IsDone(); }));
+  ASSERT_TRUE(handle.Succeeded());
+  const rt::Picture pic = handle.Result();
+  face->Get<rt::Image>()->picture = pic;
+  Step(10);
+  EXPECT_FALSE(pic->pixels) << "not drawn, not decoded";
+  EXPECT_EQ(platform->pictureTextureCount(), 0u);
+
+  face->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return platform->pictureTextureCount() == 1; }));
+  Step();
+  EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{60, 140, 220})) << At(Capture(), 0, 0);
+
+  // A change to a picture still decoding shows the old one meanwhile, never a hole.
+  face->Get<rt::Image>()->picture = otherHandle.Result();
+  Step();
+  EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{60, 140, 220})) << At(Capture(), 0, 0);
+  ASSERT_TRUE(StepUntil([&] { return Near(At(Capture(), 0, 0), Rgb{220, 60, 60}); }));
+
+  // Unseen for longer than the renderer keeps such pictures: texture and pixels go.
+  face->Get<rt::Image>()->picture = pic;
+  Step(2);
+  platform->SetUnseenPictureSeconds(0.05);
+  face->SetActive(false);
+  Step();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  face->position.x = 1;  // something must be drawn for the renderer to look
+  Backdrop(*engine->activeScene(), rt::Color::Black(0.5f));
+  Step();
+  EXPECT_EQ(platform->pictureTextureCount(), 0u);
+  EXPECT_FALSE(pic->pixels);
+  EXPECT_FALSE(pic->inTexture);
+  // Drawn again, decoded again.
+  face->SetActive(true);
+  platform->SetUnseenPictureSeconds(10);
+  ASSERT_TRUE(StepUntil([&] { return Near(At(Capture(), 1, 0), Rgb{30, 70, 110}, 6); }));
+}
+
+TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlaceEmpty) {
+  std::ofstream(dir / "broken.png") << "not a picture";
+  auto missing = engine->assets().LoadPictureOnNeed("nowhere.png");
+  auto broken = engine->assets().LoadPictureOnNeed("broken.png");
+  Load([&](rt::Scene& s) { Backdrop(s, rt::Color::Black()); });
+  ASSERT_TRUE(StepUntil([&] { return missing.IsDone() && broken.IsDone(); }));
+  EXPECT_FALSE(missing.Succeeded());
+  EXPECT_TRUE(log->Contains("주소에 에셋이 없습니다: nowhere.png"));
+  ASSERT_TRUE(broken.Succeeded()) << "undecoded until drawn";
+  Box(engine->activeScene()->root(), "Broken", {0, 0}, {300, 300}).Add<rt::Image>().picture = broken.Result();
+  ASSERT_TRUE(StepUntil([&] { return log->Contains("그림을 풀 수 없습니다: broken.png"); }));
+  Step(5);
+  EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{0, 0, 0})) << "nothing drawn, not a white square";
+  EXPECT_EQ(engine->assets().pendingCount(), 0u) << "not asked for again every frame";
+}
+
+TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs) {
+  SDL_Window* w = SDL_CreateWindow("glyphs", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(w, nullptr);
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(r, nullptr);
+  {
+    rt::sdl::TtfFonts fonts(GAME_FONT, GAME_FONT_BOLD);
+    ASSERT_TRUE(fonts.ok());
+    rt::sdl::GlyphCache cache(fonts);
+    constexpr std::size_t kBudget = 200 * 1024;
+    cache.SetBudget(kBudget);
+    std::uint64_t frame = 0;
+    // A story's worth of distinct syllables, forty a frame, as a long day of lines would bring.
+    for (char32_t cp = U'가'; cp < U'가' + 2000; ++cp) {
+      if ((cp - U'가') % 40 == 0) {
+        cache.Trim(frame);
+        EXPECT_LE(cache.bytes(), kBudget + 40 * 64 * 64 * 4) << "one frame's glyphs over at most";
+        ++frame;
+      }
+      cache.Get(r, cp, 48, false, frame);
+    }
+    // A frame bigger than the budget keeps all of its glyphs.
+    ++frame;
+    for (char32_t cp = U'나'; cp < U'나' + 300; ++cp) cache.Get(r, cp, 48, false, frame);
+    cache.Trim(frame);
+    EXPECT_GE(cache.size(), 300u);
+    EXPECT_GT(cache.bytes(), kBudget);
+    ++frame;
+    cache.Trim(frame);
+    EXPECT_LE(cache.bytes(), kBudget);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+}
+
+// A screenshot run waits at the start of each frame for the decodes in flight, so a load asked
+// for on one frame lands on the next however slow the decoding is.
+TEST_F(SdlIdleTest, WaitingForDecodesLandsEveryLoadOnTheNextFrame) {
+  WritePicture("large.png", 3000, 3000, 0xFF336699);
+  for (int i = 0; i < 4; ++i) WritePicture("frame_" + std::to_string(i) + ".png", 1500, 1500, 0xFF996633);
+  std::ofstream(dir / "labels.json") << R"({"frames": ["frame_0.png", "frame_1.png", "frame_2.png", "frame_3.png"]})";
+  engine->assets().SetWaitForDecodes(true);
+  Load([&](rt::Scene& s) { Backdrop(s, rt::Color::Black()); });
+  auto single = engine->assets().LoadPicture("large.png");
+  auto label = engine->assets().LoadPicturesByLabel("frames");
+  Step();
+  EXPECT_TRUE(single.Succeeded());
+  ASSERT_TRUE(label.Succeeded());
+  EXPECT_EQ(label.Result().size(), 4u);
+  // A picture decoded on need: asked for by the frame that draws it, in by the next.
+  WritePicture("need.png", 3000, 3000, 0xFF669933);
+  auto need = engine->assets().LoadPictureOnNeed("need.png");
+  Step();
+  ASSERT_TRUE(need.Succeeded());
+  Box(engine->activeScene()->root(), "Need", {0, 0}, {400, 400}).Add<rt::Image>().picture = need.Result();
+  Step();  // drawn: decode asked for
+  Step();  // in
+  EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{102, 153, 51})) << At(Capture(), 0, 0);
+}
+
+}  // namespace
