@@ -24,8 +24,7 @@ namespace {
 const rt::Vec2 kFull{rt::kCanvasWidth, rt::kCanvasHeight};
 const char* const kShell = "Assets/Images/Shell/";
 
-// Appended rather than concatenated: g++ 12 warns falsely (array-bounds) on a temporary
-// string's operator+ once the standard headers come precompiled.
+// The shell's pictures, all in one folder.
 std::string ShellFile(std::string_view name) {
   std::string path(kShell);
   path += name;
