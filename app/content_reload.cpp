@@ -130,6 +130,8 @@ bool ContentReloader::Update() {
     acted = true;
     it = redecodes_.erase(it);
   }
+  // A window asleep on a still picture must still see a saved file within its settle time.
+  engine_.WakeWithin(SecondsUntilDue());
   return acted;
 }
 

@@ -274,7 +274,7 @@ double Engine::SecondsUntilNextStep() const {
     return 0;
   for (const auto& [ref, b] : behaviours_)
     if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
-  return scheduler_.SecondsUntilWake();
+  return std::min(scheduler_.SecondsUntilWake(), wakeWithin_);
 }
 
 void Engine::NotifyPause(bool paused) {
@@ -293,6 +293,7 @@ void Engine::NotifyQuit() {
 void Engine::Step(double dt) {
   Clock& clock = Clock::Instance();
   clock.BeginFrame(dt);
+  wakeWithin_ = std::numeric_limits<double>::infinity();
 
   // 1. Input.
   platform_.Tick(dt);

@@ -10,7 +10,9 @@
 //   6. render (only when the backend draws)
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -94,6 +96,9 @@ class Engine {
   // a load in flight, a behaviour still to start, a scene change, queued input); else the time
   // left on the soonest timer; infinity when only input can change anything.
   double SecondsUntilNextStep() const;
+  // Something outside the routines is due within `seconds` (a file a writer is saving): the
+  // loop wakes by then at the latest. Asked anew on every step.
+  void WakeWithin(double seconds) { wakeWithin_ = std::min(wakeWithin_, seconds); }
 
   const DrawList& drawList() const { return drawList_; }
   // Fills the draw list now, whether or not the backend draws (tests, screenshots).
@@ -139,6 +144,7 @@ class Engine {
   std::vector<ObjectRef> destroyQueue_;
   int building_ = 0;
   bool quitRequested_ = false;
+  double wakeWithin_ = std::numeric_limits<double>::infinity();
   DrawList drawList_;
   Engine* previous_ = nullptr;
 };

@@ -419,4 +419,15 @@ TEST_F(RoutineTest, TheEngineStepsEveryFrameWhileALoadIsInFlight) {
   EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
 }
 
+// Something outside the routines (a file being saved) shortens the sleep until the next step.
+TEST_F(RoutineTest, AWakeAskedForShortensTheSleepUntilTheNextStep) {
+  rt::StartRoutine(owner, []() -> rt::Routine { co_await rt::Seconds(2); }());
+  Step();
+  engine.WakeWithin(0.25);
+  engine.WakeWithin(0.5);
+  EXPECT_NEAR(engine.SecondsUntilNextStep(), 0.25, 1e-9);
+  Step();
+  EXPECT_GT(engine.SecondsUntilNextStep(), 1.9) << "asked anew on every step";
+}
+
 }  // namespace
