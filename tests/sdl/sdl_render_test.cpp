@@ -299,6 +299,9 @@ TEST_F(SdlRenderTest, TypingALineMakesOneGlyphTexturePerNewCharacter) {
 // the text's rows, the weather's particles), so it still draws the same picture after every
 // object it was built from is gone.
 TEST_F(SdlRenderTest, AListKeptPastItsFrameDrawsTheSameAfterItsObjectsAreGone) {
+  // A window decodes a picture when it is first drawn; the frames here wait for it as a
+  // screenshot run's do, whatever the machine's speed.
+  engine->assets().SetWaitForDecodes(true);
   WritePicture("kept.png", 32, 32, 0xFF2878C8);
   auto handle = engine->assets().LoadPicture("kept.png");
   for (int i = 0; i < 300 && !handle.IsDone(); ++i) {
