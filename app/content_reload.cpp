@@ -94,7 +94,7 @@ void ContentReloader::Changed(const std::string& file) {
     rt::Debug("이벤트 목록이 바뀌었습니다. 새 회차의 이벤트 목록을 만들 때 새로 읽습니다: " + file);
     return;
   }
-  if (!IsPictureFile(file) && !IsSoundFile(file)) return;  // an editor's temporary file, say
+  if (!IsPictureFile(file) && !IsSoundFile(file)) return;  // a save's temporary file, say
   const auto held = engine_.assets().HeldFrom(file);
   if (held.empty()) {
     rt::Debug("쓰이고 있지 않은 파일이 바뀌었습니다. 다음에 불러올 때 새로 읽습니다: " + file);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "runtime/file_watch.h"
@@ -32,26 +33,26 @@ struct Tree {
   fs::path root;
 };
 
-void BM_PollWithNothingChanged(benchmark::State& state) {
-  Tree tree;
+// The tree watched, or the benchmark skipped with the reason.
+std::unique_ptr<rt::FileWatch> Watch(const Tree& tree, benchmark::State& state) {
   std::string why;
   auto watch = rt::WatchFolder(tree.root, why);
-  if (!watch) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  if (!watch) state.SkipWithError(why.c_str());
+  return watch;
+}
+
+void BM_PollWithNothingChanged(benchmark::State& state) {
+  Tree tree;
+  auto watch = Watch(tree, state);
+  if (!watch) return;
   for (auto _ : state) benchmark::DoNotOptimize(watch->Poll());
 }
 BENCHMARK(BM_PollWithNothingChanged);
 
 void BM_PollTakingTheEventsOfOneSavedFile(benchmark::State& state) {
   Tree tree;
-  std::string why;
-  auto watch = rt::WatchFolder(tree.root, why);
-  if (!watch) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
+  auto watch = Watch(tree, state);
+  if (!watch) return;
   const fs::path file = tree.root / "Assets/Folder0/Sub0/file0.json";
   for (auto _ : state) {
     state.PauseTiming();

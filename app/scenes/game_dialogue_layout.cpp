@@ -61,6 +61,15 @@ class FitDialogueText : public rt::Behaviour {
   void Update() override {
     rt::Text* t = text.get();
     if (!t) return;
+    // The fitted size depends on the box's text and the line it belongs to; a line waiting for
+    // its tap changes neither.
+    const DialogueManager* story = DialogueManager::FindInstance();
+    const int index = story ? story->index : -1;
+    const bool ready = story && story->b_readyToClick;
+    if (t->text == seenText_ && index == seenIndex_ && ready == seenReady_) return;
+    seenText_ = t->text;
+    seenIndex_ = index;
+    seenReady_ = ready;
     const std::string final = FinalText(t->text);
     if (final == fitted_) return;
     fitted_ = final;
@@ -92,6 +101,9 @@ class FitDialogueText : public rt::Behaviour {
     return shown + all.substr(typed);
   }
   std::string fitted_ = "\x01";
+  std::string seenText_ = "\x01";
+  int seenIndex_ = -2;
+  bool seenReady_ = false;
 };
 
 // A small "AUTO" badge by the date while auto mode advances the story, so a tap that turns it

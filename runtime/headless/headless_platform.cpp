@@ -159,7 +159,7 @@ bool HeadlessPlatform::DecodePicture(const std::string& path, PictureData& out, 
   return true;
 }
 
-bool HeadlessPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
+bool MeasureClip(const std::string& path, AudioClipData& out, std::string& error) {
   const double d = ProbeMediaDuration(path);
   if (d < 0) {
     error = "not an audio clip";
@@ -167,6 +167,10 @@ bool HeadlessPlatform::DecodeAudio(const std::string& path, AudioClipData& out, 
   }
   out.length = d;
   return true;
+}
+
+bool HeadlessPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
+  return MeasureClip(path, out, error);
 }
 
 void HeadlessPlatform::Tick(double dt) {

@@ -41,5 +41,7 @@ class HeadlessPlatform : public Platform {
 
 // Seconds of a media file, read from its container; a negative value when it cannot be read.
 double ProbeMediaDuration(const std::string& path);
+// A clip known by its length alone (no samples): what a run without a sound device plays.
+bool MeasureClip(const std::string& path, AudioClipData& out, std::string& error);
 
 }  // namespace rt

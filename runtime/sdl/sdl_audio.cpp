@@ -75,13 +75,7 @@ void Mixer::Release(int channel) {
 
 bool Mixer::DecodeSilently(const std::string& path, AudioClipData& out, std::string& error) {
   // Silent, but the clip still has its length, which the story waits on.
-  const double d = ProbeMediaDuration(path);
-  if (d < 0) {
-    error = "not an audio clip";
-    return false;
-  }
-  out.length = d;
-  return true;
+  return MeasureClip(path, out, error);
 }
 
 bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& error) const {

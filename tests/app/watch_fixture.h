@@ -1,5 +1,5 @@
 // Content a writer edits while the game runs: a private copy of the demo content whose first
-// scenario is a short script of the test's own, and the ways editors write a file.
+// scenario is a short script of the test's own, and the ways a file gets saved.
 #pragma once
 
 #include <chrono>
@@ -42,7 +42,7 @@ inline void WriteWhole(const std::filesystem::path& p, const std::string& text) 
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-// As an editor that saves in place: truncated, then written in two pieces with a pause between,
+// Saved in place: truncated, then written in two pieces with a pause between,
 // so a reader that does not wait for the file to be still would find half a script.
 inline void WriteInSteps(const std::filesystem::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -51,7 +51,7 @@ inline void WriteInSteps(const std::filesystem::path& p, const std::string& text
   out << text.substr(text.size() / 2);
 }
 
-// As an editor that writes a new file beside the old one and renames it over.
+// Saved as a new file beside the old one, renamed over it.
 inline void ReplaceByRename(const std::filesystem::path& p, const std::string& bytes) {
   const auto temp = p.parent_path() / ("." + p.filename().string() + ".swp");
   WriteWhole(temp, bytes);

@@ -86,8 +86,8 @@ TEST_F(InotifyWatch, ReportsChangedFilesBelowTheRootByTheirRelativePathOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     f << "[]}";
   }
-  // A file written by renaming a new one over it is one change of that file, and the editor's
-  // temporary file is a change of its own.
+  // A file written by renaming a new one over it is one change of that file, and the temporary
+  // file it was written as is a change of its own.
   std::ofstream(root / "Assets/.x.swp") << "x";
   fs::rename(root / "Assets/.x.swp", root / "Assets/labels.json");
   EXPECT_EQ(PollFor(*w, 3),

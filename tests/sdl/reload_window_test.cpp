@@ -66,7 +66,7 @@ TEST_F(ReloadWindowTest, AWatchedPictureWrittenOverIsDrawnAnewUnderTheSameHandle
     };
     ASSERT_TRUE(shown(Rgb{200, 40, 90})) << At(Capture(), 0, 0);
 
-    // Written beside and renamed over, as an editor saves.
+    // Written beside and renamed over, as many programs save.
     WritePicture("new.png", c.w, c.h, 0xFF2050C0);
     std::filesystem::rename(dir / "new.png", dir / c.file);
     EXPECT_TRUE(shown(Rgb{32, 80, 192})) << At(Capture(), 0, 0);
