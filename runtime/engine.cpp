@@ -269,9 +269,12 @@ void Engine::HoldPicturesStillDecoding(const DrawList& previous) {
 }
 
 double Engine::SecondsUntilNextStep() const {
-  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty() ||
-      !awakeQueue_.empty())
+  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty())
     return 0;
+  // Templates wait in the awake queue for as long as they are never placed in the scene: only
+  // one that is live now is woken by the next step.
+  for (const auto& [ref, b] : awakeQueue_)
+    if (ref && !b->awoken_ && ref->live()) return 0;
   for (const auto& [ref, b] : behaviours_)
     if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
   return std::min(scheduler_.SecondsUntilWake(), wakeWithin_);
