@@ -164,6 +164,10 @@ Object* Engine::Find(std::string_view name) {
 Component* Engine::FindComponent(std::type_index type, const std::function<Component*(Object&)>& get) {
   for (Scene* s : {active_.get(), persistent_.get()}) {
     if (!s) continue;
+    // Queries ask every frame for managers a scene may not have: the walk that found none
+    // holds until something becomes findable.
+    auto& misses = s->missCache();
+    if (auto m = misses.find(type); m != misses.end() && m->second == detail::g_findableGeneration) continue;
     auto& cache = s->instanceCache();
     if (auto it = cache.find(type); it != cache.end()) {
       if (it->second.first && !it->second.first->pendingDestroy()) return it->second.second;
@@ -182,6 +186,7 @@ Component* Engine::FindComponent(std::type_index type, const std::function<Compo
         return c;
       }
     }
+    misses[type] = detail::g_findableGeneration;
   }
   return nullptr;
 }
@@ -311,14 +316,25 @@ void Engine::Step(double dt) {
 
   // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
   const std::size_t n = behaviours_.size();
-  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a frame.
+  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a
+  // frame, so the walk's answer is kept until an active flag or a parent changes somewhere.
   auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
     const Object* o = e.first.get();
-    if (!o || !e.second->enabled || !e.second->awoken_ || o->pendingDestroy()) return false;
+    Behaviour& b = *e.second;
+    if (!o || !b.enabled || !b.awoken_ || o->pendingDestroy()) return false;
+    if (b.walk_.generation == detail::g_hierarchyGeneration) return b.walk_.activeInLiveTree;
+    bool ok = false;
     for (;; o = o->parent()) {
-      if (!o->activeSelf()) return false;
-      if (!o->parent()) return o->isSceneRoot();
+      if (!o->activeSelf()) break;
+      if (!o->parent()) {
+        ok = o->isSceneRoot();
+        break;
+      }
     }
+    b.walk_ = {};
+    b.walk_.generation = detail::g_hierarchyGeneration;
+    b.walk_.activeInLiveTree = ok;
+    return ok;
   };
   for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     auto e = behaviours_[i];

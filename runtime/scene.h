@@ -33,6 +33,9 @@ class Scene {
 
   // The cache of GetInstance lookups.
   std::map<std::type_index, std::pair<ObjectRef, Component*>>& instanceCache() { return cache_; }
+  // Types a walk of this scene found nowhere, with the findable generation it walked at: a
+  // manager of the other scene, or one no scene has, costs no walk until something changes.
+  std::map<std::type_index, std::uint64_t>& missCache() { return misses_; }
 
  private:
   friend class Engine;
@@ -40,6 +43,7 @@ class Scene {
   std::string name_;
   std::unique_ptr<Object> root_;
   std::map<std::type_index, std::pair<ObjectRef, Component*>> cache_;
+  std::map<std::type_index, std::uint64_t> misses_;
 };
 
 struct AsyncOperation {
