@@ -91,7 +91,11 @@ bool Prefs::Open(const std::string& path, bool scratch) {
       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
       "CREATE TABLE IF NOT EXISTS journal (path TEXT PRIMARY KEY NOT NULL, body BLOB NOT NULL);";
   if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("준비할 수 없습니다");
-  if (scratch_ && !Exec("PRAGMA synchronous=OFF", "동기화 수준을 바꿀 수 없습니다")) return fail("준비할 수 없습니다");
+  // A scratch store keeps its rollback journal in memory and the file to itself: nothing there
+  // must survive a kill, and nobody else opens it.
+  if (scratch_ && !Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;",
+                        "동기화 수준을 바꿀 수 없습니다"))
+    return fail("준비할 수 없습니다");
 
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM prefs", -1, &q, nullptr) != SQLITE_OK)
