@@ -151,11 +151,11 @@ Object* Object::FindPath(std::string_view path) {
   return cur;
 }
 
-void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type) {
+void Object::AttachComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   ++detail::g_findableGeneration;
   Component* raw = c.get();
-  components_.push_back(Entry{std::move(c), type});
+  components_.push_back(Entry{std::move(c), &typeid(*raw)});
   if (auto* b = dynamic_cast<Behaviour*>(raw); b && Engine::HasCurrent())
     Engine::Current().RegisterBehaviour(*b);
 }
@@ -180,7 +180,7 @@ std::unique_ptr<Object> CopyTree(const Object& source) {
   copy->size = source.size;
   copy->active_ = source.active_;
   for (auto& e : source.components_) {
-    if (auto c = e.component->Clone()) copy->AttachComponent(std::move(c), e.type);
+    if (auto c = e.component->Clone()) copy->AttachComponent(std::move(c));
   }
   for (auto& ch : source.children_) {
     auto cc = CopyTree(*ch);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/math.h"
@@ -36,6 +38,12 @@ inline std::uint64_t g_findableGeneration = 0;
 // Moves on whenever an object's own active flag or its place in a tree changes, so a walk up to
 // the root (is this active in a live tree?) holds until it moves.
 inline std::uint64_t g_hierarchyGeneration = 0;
+// Whether a component of a dynamic type is a T, learnt once per type from a real cast: a look-up
+// asks it of every component it passes, most of which are something else. Game thread only.
+template <class T>
+struct IsA {
+  static inline std::unordered_map<const std::type_info*, bool> known;
+};
 }  // namespace detail
 
 class ObjectRef {
@@ -168,13 +176,17 @@ class Object {
   T& Add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    AttachComponent(std::move(c), std::type_index(typeid(T)));
+    AttachComponent(std::move(c));
     return ref;
   }
   template <class T>
   T* Get() const {
-    for (auto& e : components_)
-      if (auto* p = dynamic_cast<T*>(e.component.get())) return p;
+    auto& known = detail::IsA<T>::known;
+    for (auto& e : components_) {
+      auto it = known.find(e.type);
+      if (it == known.end()) it = known.emplace(e.type, dynamic_cast<T*>(e.component.get()) != nullptr).first;
+      if (it->second) return dynamic_cast<T*>(e.component.get());
+    }
     return nullptr;
   }
   template <class T>
@@ -216,9 +228,9 @@ class Object {
   friend std::unique_ptr<Object> CopyTree(const Object& source);
   struct Entry {
     std::unique_ptr<Component> component;
-    std::type_index type;
+    const std::type_info* type;  // of the component itself, its most derived class
   };
-  void AttachComponent(std::unique_ptr<Component> c, std::type_index type);
+  void AttachComponent(std::unique_ptr<Component> c);
   std::unique_ptr<Object> DetachFromParent();
 
   bool active_ = true;
