@@ -161,7 +161,19 @@ Object* Engine::Find(std::string_view name) {
   return persistent_->Find(name);
 }
 
-Component* Engine::FindComponent(std::type_index type, const std::function<Component*(Object&)>& get) {
+namespace {
+// Depth-first, this object first; objects on their way out are passed over, not their children.
+Component* FindIn(Object& o, Component* (*get)(Object&)) {
+  if (!o.pendingDestroy())
+    if (Component* c = get(o)) return c;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (Component* c = FindIn(*o.child(i), get)) return c;
+  return nullptr;
+}
+}  // namespace
+
+Component* Engine::FindComponent(const std::type_info& typeInfo, Component* (*get)(Object&)) {
+  const std::type_info* type = &typeInfo;
   for (Scene* s : {active_.get(), persistent_.get()}) {
     if (!s) continue;
     // Queries ask every frame for managers a scene may not have: the walk that found none
@@ -173,15 +185,8 @@ Component* Engine::FindComponent(std::type_index type, const std::function<Compo
       if (it->second.first && !it->second.first->pendingDestroy()) return it->second.second;
       cache.erase(it);
     }
-    std::function<Component*(Object&)> walk = [&](Object& o) -> Component* {
-      if (!o.pendingDestroy())
-        if (Component* c = get(o)) return c;
-      for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (Component* c = walk(*o.child(i))) return c;
-      return nullptr;
-    };
     for (std::size_t i = 0; i < s->root().childCount(); ++i) {
-      if (Component* c = walk(*s->root().child(i))) {
+      if (Component* c = FindIn(*s->root().child(i), get)) {
         cache[type] = {c->object().ref(), c};
         return c;
       }
