@@ -179,7 +179,11 @@ struct Assets::Impl {
 Assets::Assets() : impl_(std::make_unique<Impl>()) {}
 Assets::~Assets() = default;
 
-void Assets::SetRoot(const fs::path& root) { root_ = root; }
+void Assets::SetRoot(const fs::path& root) {
+  root_ = root;
+  std::error_code ec;
+  canonicalRoot_ = fs::weakly_canonical(root_, ec);
+}
 void Assets::SetPlatform(Platform* p) { impl_->platform = p; }
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
@@ -200,13 +204,24 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
     }
   }
   if (fs::exists(p, ec)) {
-    // A link inside the content must not lead outside it either.
-    const fs::path canon = fs::weakly_canonical(p, ec);
-    const fs::path base = fs::weakly_canonical(root_, ec);
-    auto rel = canon.lexically_relative(base);
-    if (rel.empty() || *rel.begin() == "..") {
-      Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
-      return false;
+    // A link inside the content must not lead outside it either. The address has no ".." (see
+    // above), so only a link below the root can: without one nothing needs resolving.
+    bool linked = false;
+    fs::path at = root_;
+    for (const fs::path& part : p.lexically_relative(root_)) {
+      at /= part;
+      if (fs::is_symlink(at, ec)) {
+        linked = true;
+        break;
+      }
+    }
+    if (linked) {
+      const fs::path canon = fs::weakly_canonical(p, ec);
+      auto rel = canon.lexically_relative(canonicalRoot_);
+      if (rel.empty() || *rel.begin() == "..") {
+        Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
+        return false;
+      }
     }
   }
   out = p;

@@ -128,6 +128,7 @@ class Assets {
   bool CompleteLabel(detail::AssetState& s);
   void CollectOnNeed();
   std::filesystem::path root_;
+  std::filesystem::path canonicalRoot_;  // root_ with its links resolved, once
   bool waitForDecodes_ = false;
   std::unique_ptr<Impl> impl_;
 };
