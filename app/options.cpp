@@ -19,6 +19,8 @@ Plays the story. Without --headless it opens a window (1920x1080 canvas, scaled 
   --set-pref KEY=VALUE set a preference before the run (repeatable); VALUE is stored as an
                        integer when it parses as one, else as a string
   --print-prefs        print every preference key and value as one JSON object and exit
+  --text-speed S       set the text speed before the run, as the settings slider does and
+                       kept like it (0 to 1; from 0.75 each line shows at once)
   --ads OUTCOME        what a rewarded video does: reward, skip, fail or none (default: reward)
   --offline            report no internet connection
   --verbose            also write the debug log to stderr
@@ -211,6 +213,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in pixels (0 to 4096) or phone";
         return std::nullopt;
       }
+    } else if (a == "--text-speed") {
+      double d = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseDouble(v, d) || d < 0 || d > 1) {
+        error = "--text-speed needs a number from 0 to 1";
+        return std::nullopt;
+      }
+      o.textSpeed = static_cast<float>(d);
     } else if (a == "--set-pref") {
       if (!value(v)) return std::nullopt;
       const auto eq = v.find('=');

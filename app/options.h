@@ -30,6 +30,7 @@ struct Options {
   bool printPrefs = false;
   bool scratchData = false;     // the data folder is thrown away after the run: no waits for the disk
   std::vector<std::pair<std::string, std::string>> setPrefs;
+  float textSpeed = -1;         // < 0: the saved setting stands
   std::string ads = "reward";
   bool offline = false;
   bool verbose = false;

@@ -16,11 +16,14 @@
 #include "app/scenes/scenes.h"
 #include "runtime/ads.h"
 #include "runtime/clock.h"
+#include "runtime/files.h"
+#include "runtime/json_record.h"
 #include "runtime/engine.h"
 #include "runtime/headless/headless_platform.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/transcript.h"
+#include "script/setting_data.h"
 
 #ifdef GAME_HAVE_SDL
 #include "app/window_backend.h"
@@ -75,6 +78,25 @@ std::function<bool()> PlayerHook(rt::Engine& engine, const Options& o, std::shar
 void StartWatching(ContentReloader& reloader, const Options& o) {
   std::string why;
   if (o.watch && !reloader.Watch(why)) std::fprintf(stderr, "game: --watch is not available: %s\n", why.c_str());
+}
+
+// The player's settings file with the text speed changed, as the settings panel saves it. A file
+// that cannot be read is the game's to set aside at load; it is not written over here.
+bool SetTextSpeed(const fs::path& file, float speed) {
+  SettingData settings;
+  if (auto text = rt::Files::ReadText(file)) {
+    if (!rt::ParseRecord(*text, settings)) {
+      std::fprintf(stderr, "game: --text-speed: %s cannot be read\n", file.string().c_str());
+      return false;
+    }
+  }
+  settings.textSpeed = speed;
+  if (!rt::Files::CreateDirectory(file.parent_path()) ||
+      !rt::Files::WriteTextAtomic(file, rt::DumpRecord(settings), true)) {
+    std::fprintf(stderr, "game: --text-speed: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  return true;
 }
 
 int RunHeadless(const Options& o) {
@@ -281,6 +303,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     else
       engine.prefs().SetString(key, value);
   }
+  if (o.textSpeed >= 0 && !SetTextSpeed(data / "Data" / "SettingData.json", o.textSpeed)) return false;
   if (o.printPrefs) {
     rt::Json j = rt::Json::object();
     for (const auto& [k, v] : engine.prefs().all()) {

@@ -161,27 +161,37 @@ Object* Engine::Find(std::string_view name) {
   return persistent_->Find(name);
 }
 
-Component* Engine::FindComponent(std::type_index type, const std::function<Component*(Object&)>& get) {
+namespace {
+// Depth-first, this object first; objects on their way out are passed over, not their children.
+Component* FindIn(Object& o, Component* (*get)(Object&)) {
+  if (!o.pendingDestroy())
+    if (Component* c = get(o)) return c;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (Component* c = FindIn(*o.child(i), get)) return c;
+  return nullptr;
+}
+}  // namespace
+
+Component* Engine::FindComponent(const std::type_info& typeInfo, Component* (*get)(Object&)) {
+  const std::type_info* type = &typeInfo;
   for (Scene* s : {active_.get(), persistent_.get()}) {
     if (!s) continue;
+    // Queries ask every frame for managers a scene may not have: the walk that found none
+    // holds until something becomes findable.
+    auto& misses = s->missCache();
+    if (auto m = misses.find(type); m != misses.end() && m->second == detail::g_findableGeneration) continue;
     auto& cache = s->instanceCache();
     if (auto it = cache.find(type); it != cache.end()) {
       if (it->second.first && !it->second.first->pendingDestroy()) return it->second.second;
       cache.erase(it);
     }
-    std::function<Component*(Object&)> walk = [&](Object& o) -> Component* {
-      if (!o.pendingDestroy())
-        if (Component* c = get(o)) return c;
-      for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (Component* c = walk(*o.child(i))) return c;
-      return nullptr;
-    };
     for (std::size_t i = 0; i < s->root().childCount(); ++i) {
-      if (Component* c = walk(*s->root().child(i))) {
+      if (Component* c = FindIn(*s->root().child(i), get)) {
         cache[type] = {c->object().ref(), c};
         return c;
       }
     }
+    misses[type] = detail::g_findableGeneration;
   }
   return nullptr;
 }
@@ -269,9 +279,12 @@ void Engine::HoldPicturesStillDecoding(const DrawList& previous) {
 }
 
 double Engine::SecondsUntilNextStep() const {
-  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty() ||
-      !awakeQueue_.empty())
+  if (pending_.index >= 0 || assets_.pendingCount() > 0 || input_.hasQueuedEvents() || !destroyQueue_.empty())
     return 0;
+  // Templates wait in the awake queue for as long as they are never placed in the scene: only
+  // one that is live now is woken by the next step.
+  for (const auto& [ref, b] : awakeQueue_)
+    if (ref && !b->awoken_ && ref->live()) return 0;
   for (const auto& [ref, b] : behaviours_)
     if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
   return std::min(scheduler_.SecondsUntilWake(), wakeWithin_);
@@ -308,14 +321,25 @@ void Engine::Step(double dt) {
 
   // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
   const std::size_t n = behaviours_.size();
-  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a frame.
+  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a
+  // frame, so the walk's answer is kept until an active flag or a parent changes somewhere.
   auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
     const Object* o = e.first.get();
-    if (!o || !e.second->enabled || !e.second->awoken_ || o->pendingDestroy()) return false;
+    Behaviour& b = *e.second;
+    if (!o || !b.enabled || !b.awoken_ || o->pendingDestroy()) return false;
+    if (b.walk_.generation == detail::g_hierarchyGeneration) return b.walk_.activeInLiveTree;
+    bool ok = false;
     for (;; o = o->parent()) {
-      if (!o->activeSelf()) return false;
-      if (!o->parent()) return o->isSceneRoot();
+      if (!o->activeSelf()) break;
+      if (!o->parent()) {
+        ok = o->isSceneRoot();
+        break;
+      }
     }
+    b.walk_ = {};
+    b.walk_.generation = detail::g_hierarchyGeneration;
+    b.walk_.activeInLiveTree = ok;
+    return ok;
   };
   for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     auto e = behaviours_[i];

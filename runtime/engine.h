@@ -117,7 +117,8 @@ class Engine {
   std::unique_ptr<Scene> Build(int index);
   void ArrangeLayouts();
   void HoldPicturesStillDecoding(const DrawList& previous);
-  Component* FindComponent(std::type_index type, const std::function<Component*(Object&)>& get);
+  // Keyed by the type's own type_info: a look-up by address, where a type_index compares names.
+  Component* FindComponent(const std::type_info& type, Component* (*get)(Object&));
 
   struct SceneEntry {
     std::string name;
@@ -151,17 +152,17 @@ class Engine {
 
 template <class T>
 T& Engine::GetInstance(const char* objectName) {
-  Component* c = FindComponent(std::type_index(typeid(T)), [](Object& o) -> Component* { return o.Get<T>(); });
+  Component* c = FindComponent(typeid(T), [](Object& o) -> Component* { return o.Get<T>(); });
   if (c) return static_cast<T&>(*c);
   Object& o = active_ ? active_->CreateObject(objectName) : persistent_->CreateObject(objectName);
   T& t = o.Add<T>();
-  if (active_) active_->instanceCache()[std::type_index(typeid(T))] = {o.ref(), &t};
+  if (active_) active_->instanceCache()[&typeid(T)] = {o.ref(), &t};
   return t;
 }
 
 template <class T>
 T* Engine::FindInstance() {
-  Component* c = FindComponent(std::type_index(typeid(T)), [](Object& o) -> Component* { return o.Get<T>(); });
+  Component* c = FindComponent(typeid(T), [](Object& o) -> Component* { return o.Get<T>(); });
   return static_cast<T*>(c);
 }
 

@@ -88,6 +88,11 @@ bool Files::CreateDirectory(const fs::path& p) {
 }
 
 std::optional<std::string> Files::ReadText(const fs::path& p) {
+  if (journal_ && journal_->Covers(p))
+    if (auto held = journal_->Held(p)) {
+      if (held->starts_with("\xEF\xBB\xBF")) held->erase(0, 3);
+      return held;
+    }
   // Non-blocking, so opening a pipe returns at once; the type is then checked on what was opened.
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
@@ -173,7 +178,7 @@ bool Files::WriteTextAtomic(const fs::path& p, const std::string& text, bool wit
   return ReplaceFile(p, bytes);
 }
 
-bool Files::ReplaceFile(const fs::path& p, const std::string& bytes) {
+bool Files::ReplaceFile(const fs::path& p, const std::string& bytes, bool durable) {
   if (!p.parent_path().empty() && !CreateDirectory(p.parent_path())) return false;
   const fs::path tmp = TempNameFor(p);
   BeforeDurableWrite();
@@ -185,7 +190,7 @@ bool Files::ReplaceFile(const fs::path& p, const std::string& bytes) {
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   // The data must be on disk before the rename makes it the file, or a crash could leave an
   // empty file under the real name.
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && (!durable || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   if (ok) BeforeDurableWrite();
   if (!ok || ::rename(tmp.c_str(), p.c_str()) != 0) {
@@ -193,7 +198,7 @@ bool Files::ReplaceFile(const fs::path& p, const std::string& bytes) {
     ::unlink(tmp.c_str());
     return false;
   }
-  SyncDirectory(p.parent_path());
+  if (durable) SyncDirectory(p.parent_path());
   return true;
 }
 

@@ -21,6 +21,9 @@ class FileJournal {
   virtual bool Covers(const std::filesystem::path& p) const = 0;
   // Stages (inside a saving moment) or commits and writes (outside one) the whole new content.
   virtual bool Write(const std::filesystem::path& p, const std::string& bytes) = 0;
+  // The newest content of a record the journal keeps in memory instead of on disk; readers
+  // take it before the file.
+  virtual std::optional<std::string> Held(const std::filesystem::path&) const { return std::nullopt; }
 };
 
 class Files {
@@ -57,7 +60,9 @@ class Files {
   static std::optional<std::string> ReadText(const std::filesystem::path& p);
   static bool WriteTextAtomic(const std::filesystem::path& p, const std::string& text, bool withBom = false);
   // The atomic replacement itself, past any journal; the journal uses it to put files in place.
-  static bool ReplaceFile(const std::filesystem::path& p, const std::string& bytes);
+  // Not `durable`: still whole or absent to every reader, but nothing waits for the disk (a
+  // folder thrown away after the run, which no crash needs to find intact).
+  static bool ReplaceFile(const std::filesystem::path& p, const std::string& bytes, bool durable = true);
   // Keeps a file that could not be read under a new name beside it; returns that name.
   static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& p);
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -100,7 +101,101 @@ inline std::vector<double> ToJsonValue(const std::vector<float>& v) {
   for (float f : v) out.push_back(JsonFloat(f));
   return out;
 }
+
+// Text written straight from the record, byte for byte what dumping the tree built by to_json
+// gives (compact, or indented by `indent` spaces), without building the tree: a day change saves
+// the whole event catalogue.
+bool ValidUtf8(std::string_view s);
+void WriteJsonString(std::string& out, std::string_view s);
+
+struct JsonWriter {
+  std::string& out;
+  int indent = -1;  // < 0: compact
+  int depth = 0;
+  void Break() {
+    if (indent < 0) return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
+  }
+  // Opens the object on its first field; `first` is cleared.
+  void Key(const char* name, bool& first) {
+    if (first) {
+      out += '{';
+      ++depth;
+    } else {
+      out += ',';
+    }
+    first = false;
+    Break();
+    out += '"';
+    out += name;
+    out += indent < 0 ? "\":" : "\": ";
+  }
+  void EndObject(bool empty) {
+    if (empty) {
+      out += "{}";
+      return;
+    }
+    --depth;
+    Break();
+    out += '}';
+  }
+};
+
+template <class T>
+void WriteJsonValue(JsonWriter& w, const T& v);
+template <class T>
+void WriteJsonNumber(std::string& out, T v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+template <class T>
+void WriteJsonArray(JsonWriter& w, const T& items) {
+  if (items.empty()) {
+    w.out += "[]";
+    return;
+  }
+  w.out += '[';
+  ++w.depth;
+  bool first = true;
+  for (const auto& item : items) {
+    if (!std::exchange(first, false)) w.out += ',';
+    w.Break();
+    WriteJsonValue(w, static_cast<const typename T::value_type&>(item));
+  }
+  --w.depth;
+  w.Break();
+  w.out += ']';
+}
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+void WriteJsonValue(JsonWriter& w, const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    w.out += v ? "true" : "false";
+  } else if constexpr (std::is_enum_v<T>) {
+    WriteJsonNumber(w.out, static_cast<std::underlying_type_t<T>>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    WriteJsonNumber(w.out, v);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    // The tree's own number format (exponents, a ".0" on whole numbers), from the same double.
+    w.out += Json(ToJsonValue(v)).dump();
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    WriteJsonString(w.out, v);
+  } else if constexpr (IsVector<T>::value) {
+    WriteJsonArray(w, v);
+  } else {
+    WriteRecordJson(w, v);  // a record's own, declared by RT_RECORD and found by its namespace
+  }
+}
 }  // namespace detail
+
+#define RT_JSON_WRITE_FIELD(f) \
+  w.Key(#f, first);            \
+  ::rt::detail::WriteJsonValue(w, t.f);
 
 #define RT_JSON_TO_FIELD(f) j[#f] = ::rt::detail::ToJsonValue(t.f);
 #define RT_JSON_FROM_FIELD(f) \
@@ -114,6 +209,11 @@ inline std::vector<double> ToJsonValue(const std::vector<float>& v) {
   template <class BasicJson>                                                                    \
   inline void from_json(const BasicJson& j, Type& t) {                                          \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_FROM_FIELD, __VA_ARGS__))                  \
+  }                                                                                             \
+  inline void WriteRecordJson(::rt::detail::JsonWriter& w, const Type& t) {                      \
+    bool first = true;                                                                          \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_WRITE_FIELD, __VA_ARGS__))                 \
+    w.EndObject(first);                                                                         \
   }
 
 // Parses text into a record; false (with the reason in `error`) when it is not valid JSON or a
@@ -139,8 +239,10 @@ bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
 // indent < 0 writes compact JSON.
 template <class T>
 std::string DumpRecord(const T& r, int indent = -1) {
-  Json j = r;
-  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  detail::JsonWriter w{out, indent};
+  WriteRecordJson(w, r);
+  return out;
 }
 
 }  // namespace rt

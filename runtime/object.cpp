@@ -11,12 +11,12 @@ namespace {
 // Slots of every object alive; a destroyed object's slot gets a new generation, so stale
 // references see null instead of a reused address.
 struct Registry {
-  struct Slot {
-    Object* obj = nullptr;
-    std::uint32_t gen = 1;
-  };
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used: a default ObjectRef is null
+  std::vector<detail::ObjectSlot> slots{detail::ObjectSlot{}};  // slot 0 is never used: a default ObjectRef is null
   std::vector<std::uint32_t> free;
+  void Publish() {
+    detail::g_objectSlots = slots.data();
+    detail::g_objectSlotCount = static_cast<std::uint32_t>(slots.size());
+  }
 };
 
 Registry& registry() {
@@ -33,13 +33,6 @@ ObjectRef::ObjectRef(const Object* o) {
   }
 }
 
-Object* ObjectRef::get() const {
-  auto& r = registry();
-  if (slot_ == 0 || slot_ >= r.slots.size()) return nullptr;
-  const auto& s = r.slots[slot_];
-  return s.gen == gen_ ? s.obj : nullptr;
-}
-
 Object::Object(std::string n) : name(std::move(n)) {
   auto& r = registry();
   if (!r.free.empty()) {
@@ -48,6 +41,7 @@ Object::Object(std::string n) : name(std::move(n)) {
   } else {
     slot_ = static_cast<std::uint32_t>(r.slots.size());
     r.slots.emplace_back();
+    r.Publish();
   }
   r.slots[slot_].obj = this;
   gen_ = r.slots[slot_].gen;
@@ -83,6 +77,8 @@ Object& Object::AddChild(std::string childName) {
 }
 
 Object& Object::Adopt(std::unique_ptr<Object> c) {
+  ++detail::g_findableGeneration;
+  ++detail::g_hierarchyGeneration;
   c->parent_ = this;
   children_.push_back(std::move(c));
   return *children_.back();
@@ -90,6 +86,7 @@ Object& Object::Adopt(std::unique_ptr<Object> c) {
 
 std::unique_ptr<Object> Object::DetachFromParent() {
   if (!parent_) return nullptr;
+  ++detail::g_hierarchyGeneration;
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   std::unique_ptr<Object> self = std::move(*it);
@@ -104,6 +101,8 @@ void Object::SetParent(Object& newParent) {
     if (o == this) return;  // would make a cycle
   auto self = DetachFromParent();
   if (!self) return;  // roots are owned by their scene and are not reparented
+  ++detail::g_findableGeneration;
+  ++detail::g_hierarchyGeneration;
   self->parent_ = &newParent;
   newParent.children_.push_back(std::move(self));
   if (live() && Engine::HasCurrent()) Engine::Current().EnterLiveTree(*this);
@@ -152,10 +151,11 @@ Object* Object::FindPath(std::string_view path) {
   return cur;
 }
 
-void Object::AttachComponent(std::unique_ptr<Component> c, std::type_index type) {
+void Object::AttachComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
+  ++detail::g_findableGeneration;
   Component* raw = c.get();
-  components_.push_back(Entry{std::move(c), type});
+  components_.push_back(Entry{std::move(c), &typeid(*raw)});
   if (auto* b = dynamic_cast<Behaviour*>(raw); b && Engine::HasCurrent())
     Engine::Current().RegisterBehaviour(*b);
 }
@@ -180,7 +180,7 @@ std::unique_ptr<Object> CopyTree(const Object& source) {
   copy->size = source.size;
   copy->active_ = source.active_;
   for (auto& e : source.components_) {
-    if (auto c = e.component->Clone()) copy->AttachComponent(std::move(c), e.type);
+    if (auto c = e.component->Clone()) copy->AttachComponent(std::move(c));
   }
   for (auto& ch : source.children_) {
     auto cc = CopyTree(*ch);

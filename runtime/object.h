@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/math.h"
@@ -20,11 +22,40 @@ class Scene;
 
 // A weak, generation-checked reference to an object. It turns null once the object has been
 // destroyed, so a routine that holds an object it did not create sees it gone.
+namespace detail {
+// The registry's slots as the references read them: plain globals, so a look-up is two loads
+// and a compare with no call (references are followed many times a frame).
+struct ObjectSlot {
+  Object* obj = nullptr;
+  std::uint32_t gen = 1;
+};
+inline const ObjectSlot* g_objectSlots = nullptr;
+inline std::uint32_t g_objectSlotCount = 0;
+// Moves on whenever a component or an object subtree may have become findable in a scene: a
+// component added, an object placed under another. A look-up that found nothing stays true
+// until it moves.
+inline std::uint64_t g_findableGeneration = 0;
+// Moves on whenever an object's own active flag or its place in a tree changes, so a walk up to
+// the root (is this active in a live tree?) holds until it moves.
+inline std::uint64_t g_hierarchyGeneration = 0;
+// Whether a component of a dynamic type is a T, learnt once per type from a real cast: a look-up
+// asks it of every component it passes, most of which are something else. Game thread only.
+template <class T>
+struct IsA {
+  static inline std::unordered_map<const std::type_info*, bool> known;
+};
+}  // namespace detail
+
 class ObjectRef {
  public:
   ObjectRef() = default;
   explicit ObjectRef(const Object* o);
-  Object* get() const;
+  // Slot 0 is never used and holds no object, so a default reference needs no test of its own.
+  Object* get() const {
+    if (slot_ >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[slot_];
+    return s.gen == gen_ ? s.obj : nullptr;
+  }
   Object* operator->() const { return get(); }
   Object& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -86,6 +117,18 @@ class Behaviour : public Component {
   friend class Object;
   bool awoken_ = false;
   bool started_ = false;
+  // Whether the object was active in a live tree at a hierarchy generation; a copy starts
+  // unknown, since it sits on another object.
+  struct WalkCache {
+    std::uint64_t generation = ~std::uint64_t{0};
+    bool activeInLiveTree = false;
+    WalkCache() = default;
+    WalkCache(const WalkCache&) {}
+    WalkCache& operator=(const WalkCache&) {
+      generation = ~std::uint64_t{0};
+      return *this;
+    }
+  } walk_;
 };
 
 class Object {
@@ -100,7 +143,11 @@ class Object {
   Vec2 size{100, 100};     // width, height
 
   bool activeSelf() const { return active_; }
-  void SetActive(bool on) { active_ = on; }
+  void SetActive(bool on) {
+    if (active_ == on) return;
+    active_ = on;
+    ++detail::g_hierarchyGeneration;
+  }
   // Active and every ancestor active.
   bool activeInHierarchy() const;
 
@@ -129,13 +176,17 @@ class Object {
   T& Add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    AttachComponent(std::move(c), std::type_index(typeid(T)));
+    AttachComponent(std::move(c));
     return ref;
   }
   template <class T>
   T* Get() const {
-    for (auto& e : components_)
-      if (auto* p = dynamic_cast<T*>(e.component.get())) return p;
+    auto& known = detail::IsA<T>::known;
+    for (auto& e : components_) {
+      auto it = known.find(e.type);
+      if (it == known.end()) it = known.emplace(e.type, dynamic_cast<T*>(e.component.get()) != nullptr).first;
+      if (it->second) return dynamic_cast<T*>(e.component.get());
+    }
     return nullptr;
   }
   template <class T>
@@ -163,7 +214,11 @@ class Object {
   ObjectRef ref() const { return ObjectRef(this); }
 
   // Root objects of a scene are marked so live() can find them.
-  void MarkSceneRoot(bool on) { sceneRoot_ = on; }
+  void MarkSceneRoot(bool on) {
+    sceneRoot_ = on;
+    ++detail::g_findableGeneration;
+    ++detail::g_hierarchyGeneration;
+  }
   bool isSceneRoot() const { return sceneRoot_; }
 
  private:
@@ -173,9 +228,9 @@ class Object {
   friend std::unique_ptr<Object> CopyTree(const Object& source);
   struct Entry {
     std::unique_ptr<Component> component;
-    std::type_index type;
+    const std::type_info* type;  // of the component itself, its most derived class
   };
-  void AttachComponent(std::unique_ptr<Component> c, std::type_index type);
+  void AttachComponent(std::unique_ptr<Component> c);
   std::unique_ptr<Object> DetachFromParent();
 
   bool active_ = true;

@@ -51,6 +51,9 @@ void Prefs::Close() {
   }
   if (!riders_.empty() && db_) Commit(Staged{});
   riders_.clear();
+  for (const auto& [rel, bytes] : held_) Files::ReplaceFile(folder_ / rel, bytes, false);
+  held_.clear();
+  inPlace_.clear();
   depth_ = 0;
   if (Files::journal() == this) Files::SetJournal(nullptr);
   for (sqlite3_stmt** st : {&upsert_, &remove_, &journalPut_, &journalDone_}) {
@@ -88,7 +91,11 @@ bool Prefs::Open(const std::string& path, bool scratch) {
       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
       "CREATE TABLE IF NOT EXISTS journal (path TEXT PRIMARY KEY NOT NULL, body BLOB NOT NULL);";
   if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("준비할 수 없습니다");
-  if (scratch_ && !Exec("PRAGMA synchronous=OFF", "동기화 수준을 바꿀 수 없습니다")) return fail("준비할 수 없습니다");
+  // A scratch store keeps its rollback journal in memory and the file to itself: nothing there
+  // must survive a kill, and nobody else opens it.
+  if (scratch_ && !Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;",
+                        "동기화 수준을 바꿀 수 없습니다"))
+    return fail("준비할 수 없습니다");
 
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM prefs", -1, &q, nullptr) != SQLITE_OK)
@@ -245,7 +252,7 @@ bool Prefs::Covers(const fs::path& p) const { return db_ && InFolder(p).has_valu
 
 bool Prefs::Write(const fs::path& p, const std::string& bytes) {
   const auto rel = InFolder(p);
-  if (!db_ || !rel) return Files::ReplaceFile(p, bytes);
+  if (!db_ || !rel) return Files::ReplaceFile(p, bytes, !scratch_);
   if (depth_ > 0) {
     staged_.files[*rel] = bytes;
     return true;
@@ -268,6 +275,7 @@ bool Prefs::Commit(const Staged& s) {
   for (const auto& [key, v] : s.keys) ok = ok && Apply(db_, upsert_, remove_, key, v);
   for (const auto& [rel, bytes] : s.files) {
     if (!ok || scratch_) break;
+    if (AlreadyInPlace(rel, bytes)) continue;
     sqlite3_reset(journalPut_);
     sqlite3_bind_text(journalPut_, 1, rel.c_str(), static_cast<int>(rel.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob64(journalPut_, 2, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -286,11 +294,22 @@ bool Prefs::Commit(const Staged& s) {
 
 void Prefs::PutFilesInPlace(const std::map<std::string, std::string>& files) {
   if (files.empty()) return;
+  if (scratch_) {
+    for (const auto& [rel, bytes] : files) held_[rel] = bytes;
+    return;
+  }
   std::vector<std::string> done;
-  for (const auto& [rel, bytes] : files)
-    if (Files::ReplaceFile(folder_ / rel, bytes)) done.push_back(rel);
+  for (const auto& [rel, bytes] : files) {
+    if (AlreadyInPlace(rel, bytes)) continue;
+    if (!Files::ReplaceFile(folder_ / rel, bytes)) {
+      inPlace_.erase(rel);
+      continue;
+    }
+    inPlace_[rel] = bytes;
+    done.push_back(rel);
+  }
   // A file that could not be put in place keeps its entry, and the next start writes it.
-  if (done.empty() || scratch_) return;
+  if (done.empty()) return;
   // The clear need not wait for the disk: in WAL order it is durable before any later commit,
   // and a clear lost to a power cut only writes the same contents again at the next start.
   Exec("PRAGMA synchronous=NORMAL", "동기화 수준을 바꿀 수 없습니다");
@@ -308,6 +327,21 @@ void Prefs::PutFilesInPlace(const std::map<std::string, std::string>& files) {
     sqlite3_reset(journalDone_);
   }
   if (!ok || !Exec("COMMIT", "저널을 비울 수 없습니다")) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Prefs::AlreadyInPlace(const std::string& rel, const std::string& bytes) const {
+  const auto it = inPlace_.find(rel);
+  // The file itself must still be there: a record that could not be read is moved aside.
+  return it != inPlace_.end() && it->second == bytes && Files::FileExists(folder_ / rel);
+}
+
+std::optional<std::string> Prefs::Held(const fs::path& p) const {
+  if (held_.empty()) return std::nullopt;
+  const auto rel = InFolder(p);
+  if (!rel) return std::nullopt;
+  const auto it = held_.find(*rel);
+  if (it == held_.end()) return std::nullopt;
+  return it->second;
 }
 
 void Prefs::RollForward() {

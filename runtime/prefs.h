@@ -36,8 +36,9 @@ class Prefs : public FileJournal {
   // false with a log line when it cannot. Until it is open the store keeps values in memory
   // only. The first store opened takes the record files of its folder into its journal.
   // A scratch store is for a folder that is thrown away after the run (a simulated year): the
-  // same keys and files, grouped the same, but nothing waits for the disk and the record files
-  // go straight into place without the redo journal. It promises nothing after a kill.
+  // same keys and files, grouped the same, but nothing waits for the disk, and the record files
+  // are kept in memory (readers through rt::Files see them) and written out when the store
+  // closes. It promises nothing after a kill.
   bool Open(const std::string& path, bool scratch = false);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
@@ -63,6 +64,7 @@ class Prefs : public FileJournal {
 
   bool Covers(const std::filesystem::path& p) const override;
   bool Write(const std::filesystem::path& p, const std::string& bytes) override;
+  std::optional<std::string> Held(const std::filesystem::path& p) const override;
 
  private:
   struct Staged {
@@ -75,6 +77,7 @@ class Prefs : public FileJournal {
   bool Commit(const Staged& s);
   bool CommitAlone(const std::string& key, const std::optional<Value>& v);
   void PutFilesInPlace(const std::map<std::string, std::string>& files);
+  bool AlreadyInPlace(const std::string& rel, const std::string& bytes) const;
   void RollForward();
   std::optional<std::string> InFolder(const std::filesystem::path& p) const;
   void Stage(const std::string& key, std::optional<Value> v);
@@ -86,6 +89,11 @@ class Prefs : public FileJournal {
   Staged staged_;
   // Sets that wait for the next commit (SetIntWithNextCommit).
   std::map<std::string, Value> riders_;
+  // What this store last put in place, per record: most saving moments write some records
+  // unchanged, and rewriting them would cost a rename and two waits for the disk each.
+  std::map<std::string, std::string> inPlace_;
+  // A scratch store's records, not yet on disk.
+  std::map<std::string, std::string> held_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

@@ -210,6 +210,8 @@ void Scheduler::Sweep() {
 }
 
 void Scheduler::Compact() {
+  // Most steps end no routine: nothing to move then.
+  if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped || e.state->done; })) return;
   // Moved out first: destroying a frame can run destructors that start or stop routines.
   std::vector<Entry> dead;
   auto it = std::stable_partition(entries_.begin(), entries_.end(),

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "runtime/object.h"
 
@@ -32,14 +34,18 @@ class Scene {
   Object* Find(std::string_view name);
 
   // The cache of GetInstance lookups.
-  std::map<std::type_index, std::pair<ObjectRef, Component*>>& instanceCache() { return cache_; }
+  std::unordered_map<const std::type_info*, std::pair<ObjectRef, Component*>>& instanceCache() { return cache_; }
+  // Types a walk of this scene found nowhere, with the findable generation it walked at: a
+  // manager of the other scene, or one no scene has, costs no walk until something changes.
+  std::unordered_map<const std::type_info*, std::uint64_t>& missCache() { return misses_; }
 
  private:
   friend class Engine;
   int buildIndex_;
   std::string name_;
   std::unique_ptr<Object> root_;
-  std::map<std::type_index, std::pair<ObjectRef, Component*>> cache_;
+  std::unordered_map<const std::type_info*, std::pair<ObjectRef, Component*>> cache_;
+  std::unordered_map<const std::type_info*, std::uint64_t> misses_;
 };
 
 struct AsyncOperation {

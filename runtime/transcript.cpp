@@ -88,17 +88,17 @@ bool WalkPosition(const Object& o, const std::vector<Object*>& roots, std::vecto
 // walk meets first: the first role that has a pressable button, then the first root, then the
 // walk's order within it.
 Button* Autoplay::FindRole(const std::vector<Object*>& roots) {
+  // Most of them wait in closed panels: what can be pressed at all is sorted out once, before
+  // the roles are matched. Only the first button of an object is the one a walk sees.
   withRole_.clear();
   for (Button* b : Button::Existing())
-    if (!b->autoplayRole.empty()) withRole_.push_back(b);
+    if (!b->autoplayRole.empty() && b->Pressable() && b->object().Get<Button>() == b) withRole_.push_back(b);
   if (withRole_.empty()) return nullptr;
   for (const auto& role : roles) {
     Button* best = nullptr;
     for (Button* b : withRole_) {
       if (b->autoplayRole != role) continue;
-      const Object& o = b->object();
-      // Only the first button of an object is the one a walk sees.
-      if (o.Get<Button>() != b || !WalkPosition(o, roots, path_) || !b->Pressable()) continue;
+      if (!WalkPosition(b->object(), roots, path_)) continue;
       if (!best || path_ < bestPath_) {
         best = b;
         bestPath_.swap(path_);

@@ -67,10 +67,15 @@ class FitDialogueText : public rt::Behaviour {
     const int index = story ? story->index : -1;
     const bool ready = story && story->b_readyToClick;
     if (t->text == seenText_ && index == seenIndex_ && ready == seenReady_) return;
+    // Each typing step only appends the next piece of the text the size was chosen for.
+    const bool typingOn = !ready && index == fittedIndex_ && ready == seenReady_ &&
+                          t->text.size() > seenText_.size() && fitted_.starts_with(t->text);
     seenText_ = t->text;
     seenIndex_ = index;
     seenReady_ = ready;
+    if (typingOn) return;
     const std::string final = FinalText(t->text);
+    fittedIndex_ = index;
     if (final == fitted_) return;
     fitted_ = final;
     const float width = t->object().size.x, height = t->object().size.y;
@@ -101,6 +106,7 @@ class FitDialogueText : public rt::Behaviour {
     return shown + all.substr(typed);
   }
   std::string fitted_ = "\x01";
+  int fittedIndex_ = -2;
   std::string seenText_ = "\x01";
   int seenIndex_ = -2;
   bool seenReady_ = false;

@@ -155,6 +155,7 @@ rt::Json SimulationReport::ToJson() const {
   j["choose"] = settings_.choose;
   j["jobs"] = settings_.jobs;
   j["frameTime"] = settings_.frameTime;
+  j["textSpeed"] = settings_.textSpeed;
   j["content"] = settings_.content;
   j["seconds"] = seconds;
   const int total = static_cast<int>(runs_.size());
@@ -212,7 +213,8 @@ std::string SimulationReport::ToText() const {
   auto line = [&](const std::string& s) { out += s + "\n"; };
   line(std::to_string(total) + " runs of " + settings_.content + ", seeds " + std::to_string(settings_.seed) + "…" +
        std::to_string(settings_.seed + static_cast<std::uint64_t>(std::max(total, 1)) - 1) + ", choose " +
-       settings_.choose + ", frame time " + Fixed(settings_.frameTime, 4) + " s, " + std::to_string(settings_.jobs) +
+       settings_.choose + ", frame time " + Fixed(settings_.frameTime, 4) + " s, text speed " +
+       Fixed(settings_.textSpeed, 2) + ", " + std::to_string(settings_.jobs) +
        " jobs, " + Fixed(seconds, 1) + " s");
 
   line("\nEndings");

@@ -21,6 +21,7 @@ struct SimulationSettings {
   int jobs = 1;
   std::string choose = "first";
   double frameTime = 0;
+  float textSpeed = 0;
 };
 
 class SimulationReport {

@@ -58,9 +58,31 @@ TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
   EXPECT_EQ(again.events[0]["Day"], 57);
 }
 
+// The text speed is the player's setting, changed as the slider would change it: the other
+// settings stay, and the game reads it as saved.
+TEST_F(HeadlessPlayer, TheTextSpeedIsSavedWithTheOtherSettings) {
+  fs::create_directories(data / "Data");
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(data / "Data" / "SettingData.json",
+                                         R"({"textSpeed":0.1,"touchMode":true,"bgmVolume":0.25})", true));
+  GameRun r = RunGame("--headless --data-dir " + data.string() + " --text-speed 0.9 --print-prefs");
+  ASSERT_EQ(r.status, 0);
+  const auto text = rt::Files::ReadText(data / "Data" / "SettingData.json");
+  ASSERT_TRUE(text.has_value());
+  const auto saved = rt::Json::parse(*text);
+  EXPECT_FLOAT_EQ(saved["textSpeed"].get<float>(), 0.9f);
+  EXPECT_FLOAT_EQ(saved["bgmVolume"].get<float>(), 0.25f);
+
+  // A settings file the game cannot read is not written over.
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(data / "Data" / "SettingData.json", "{broken", true));
+  GameRun refused = RunGame("--headless --data-dir " + data.string() + " --text-speed 1 --print-prefs");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_EQ(rt::Files::ReadText(data / "Data" / "SettingData.json").value_or(""), "{broken");
+}
+
 TEST_F(HeadlessPlayer, BadOptionsAreRefusedWithoutRunning) {
   for (const char* args : {"--scene nowhere", "--max-frames -1", "--frame-time 0", "--set-pref novalue", "--bogus",
-                           "--choose 3000000000", "--frame-time nan", "--crash-at-write x"}) {
+                           "--choose 3000000000", "--frame-time nan", "--crash-at-write x", "--text-speed 1.5",
+                           "--text-speed -0.1"}) {
     GameRun r = RunGame(std::string("--headless --data-dir ") + data.string() + " " + args);
     EXPECT_NE(r.status, 0) << args;
     EXPECT_TRUE(r.events.empty()) << args;

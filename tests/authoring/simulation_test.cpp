@@ -147,20 +147,45 @@ fs::path Scratch(const std::string& tag) {
   return mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
 }
 
+// A line's words without its look: typed text carries colour tags per character and breaks at
+// every "/", text shown at once tags each segment and breaks once.
+std::string Words(const std::string& shown) {
+  std::string out;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '<') {
+      const auto close = shown.find('>', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    if (shown[i] != '\n') out += shown[i];
+  }
+  return out;
+}
+
 std::vector<std::string> StoryEvents(const std::string& transcript) {
   // What the player meets, in order. Notices may trade places within a frame at another frame
   // time, and the log and the end carry frame counts; neither is the story.
   std::vector<std::string> out;
   std::stringstream in(transcript);
   for (std::string line; std::getline(in, line);) {
-    const auto j = nlohmann::json::parse(line, nullptr, false);
+    auto j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded()) continue;
     const std::string e = j.value("event", "");
+    if (e == "line") j["text"] = Words(j.value("text", ""));
     if (e == "scenario" || e == "line" || e == "command" || e == "stat" || e == "trait" || e == "day" || e == "pick" ||
         e == "gameover")
-      out.push_back(line);
+      out.push_back(j.dump());
   }
   return out;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
@@ -176,6 +201,7 @@ TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
   ASSERT_TRUE(j.is_object()) << sim.out;
   EXPECT_EQ(j["runs"], 2);
   EXPECT_GT(j["frameTime"].get<double>(), 0);
+  EXPECT_EQ(j["textSpeed"], 1);
   ASSERT_EQ(j["perRun"].size(), 2u);
   EXPECT_TRUE(j["neverReached"].is_array());
   int counted = 0;
@@ -186,15 +212,21 @@ TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
   htmlText << html.rdbuf();
   EXPECT_NE(htmlText.str().find("<svg"), std::string::npos);
 
-  // The second run against the game itself, at the game's own frame time.
-  const fs::path data = scratch / "game-data";
+  // The second run is the game itself with the simulator's frame time and text speed, event for
+  // event; and its story is the one the game plays at its own frame time and text speed.
+  const std::string keptText = ReadAll(transcripts / "run-12.jsonl");
+  const auto same = authoring_test::RunProgram(
+      {GAME_EXE, "--headless", "--autoplay", "--scene", "game", "--seed", "12", "--data-dir",
+       (scratch / "same-data").string(), "--frame-time", "0.25", "--text-speed", "1"},
+      scratch);
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(keptText, same.out);
   const auto game = authoring_test::RunProgram(
-      {GAME_EXE, "--headless", "--autoplay", "--scene", "game", "--seed", "12", "--data-dir", data.string()}, scratch);
+      {GAME_EXE, "--headless", "--autoplay", "--scene", "game", "--seed", "12", "--data-dir",
+       (scratch / "game-data").string()},
+      scratch);
   ASSERT_EQ(game.status, 0) << game.err;
-  std::ifstream kept(transcripts / "run-12.jsonl");
-  std::stringstream keptText;
-  keptText << kept.rdbuf();
-  const auto simulated = StoryEvents(keptText.str()), played = StoryEvents(game.out);
+  const auto simulated = StoryEvents(keptText), played = StoryEvents(game.out);
   ASSERT_GT(played.size(), 100u);
   EXPECT_EQ(simulated, played);
 

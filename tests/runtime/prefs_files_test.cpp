@@ -230,3 +230,56 @@ TEST_F(PrefsFilesTest, TemporariesOfAKilledWriterAreSweptAndTheRecordsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+ino_t InodeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Most saving moments write some records unchanged; those stay as they are on disk (the same
+// file, not a copy renamed over it), unless the file has gone meanwhile.
+TEST_F(PrefsFilesTest, ARecordWrittenUnchangedIsNotReplaced) {
+  rt::Prefs p;
+  ASSERT_TRUE(p.Open((dir / "prefs.sqlite3").string()));
+  ASSERT_EQ(rt::Files::journal(), &p);
+  const fs::path file = dir / "Data" / "AutoData.json";
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"index\":1}", true));
+  const ino_t first = InodeOf(file);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"index\":1}", true));
+  EXPECT_EQ(InodeOf(file), first);
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"index\":2}", true));
+  EXPECT_NE(InodeOf(file), first);
+  EXPECT_EQ(rt::Files::ReadText(file).value_or(""), "{\"index\":2}");
+  ASSERT_TRUE(rt::Files::MoveAside(file).has_value());
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"index\":2}", true));
+  EXPECT_EQ(rt::Files::ReadText(file).value_or(""), "{\"index\":2}") << "a record moved aside is written again";
+}
+
+// A scratch store keeps its records in memory: readers see each new content at once, the disk
+// sees the last one when the store closes.
+TEST_F(PrefsFilesTest, AScratchStoreWritesItsRecordsWhenItCloses) {
+  const fs::path file = dir / "Data" / "PlayerData.json";
+  {
+    rt::Prefs p;
+    ASSERT_TRUE(p.Open((dir / "prefs.sqlite3").string(), true));
+    ASSERT_EQ(rt::Files::journal(), &p);
+    {
+      rt::SaveGroup moment(p);
+      p.SetInt("Day", 3);
+      ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"day\":3}", true));
+    }
+    ASSERT_TRUE(rt::Files::WriteTextAtomic(file, "{\"day\":4}", true));
+    EXPECT_FALSE(rt::Files::FileExists(file));
+    EXPECT_EQ(rt::Files::ReadText(file).value_or(""), "{\"day\":4}");
+  }
+  EXPECT_EQ(rt::Files::journal(), nullptr);
+  EXPECT_EQ(rt::Files::ReadText(file).value_or(""), "{\"day\":4}");
+  rt::Prefs again;
+  ASSERT_TRUE(again.Open((dir / "prefs.sqlite3").string(), true));
+  EXPECT_EQ(again.GetInt("Day"), 3);
+}
+
+}  // namespace

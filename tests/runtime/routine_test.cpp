@@ -419,6 +419,27 @@ TEST_F(RoutineTest, TheEngineStepsEveryFrameWhileALoadIsInFlight) {
   EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
 }
 
+// A template kept out of the scene (a list item copied when needed) waits to be woken for as long
+// as it is not placed; it must not keep the loop stepping every frame meanwhile. Its copy placed
+// in the scene is woken by the very next step.
+TEST_F(RoutineTest, ATemplateOutsideTheSceneDoesNotKeepTheLoopAwake) {
+  struct Item : rt::Behaviour {
+    int* awoken = nullptr;
+    void Awake() override { ++*awoken; }
+    std::unique_ptr<rt::Component> Clone() const override { return std::make_unique<Item>(*this); }
+  };
+  int awoken = 0;
+  auto tmpl = std::make_unique<rt::Object>("ItemTemplate");
+  tmpl->Add<Item>().awoken = &awoken;
+  rt::StartRoutine(owner, []() -> rt::Routine { co_await rt::Seconds(2); }());
+  Step();
+  EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
+  engine.Instantiate(*tmpl, owner);
+  EXPECT_EQ(awoken, 1) << "the copy in the scene is woken as it is placed";
+  Step();
+  EXPECT_GT(engine.SecondsUntilNextStep(), 1.9);
+}
+
 // Something outside the routines (a file being saved) shortens the sleep until the next step.
 TEST_F(RoutineTest, AWakeAskedForShortensTheSleepUntilTheNextStep) {
   rt::StartRoutine(owner, []() -> rt::Routine { co_await rt::Seconds(2); }());

@@ -44,7 +44,7 @@ class StopOnSignal {
 }  // namespace
 
 int RunSimulate(const std::vector<std::string>& args) {
-  CommandLine line({"--json"}, {"--runs", "--seed", "--jobs", "--choose", "--html", "--frame-time", "--game", "--tmp",
+  CommandLine line({"--json"}, {"--runs", "--seed", "--jobs", "--choose", "--html", "--frame-time", "--text-speed", "--game", "--tmp",
                                 "--transcripts"});
   std::string error;
   if (!line.Parse(args, error)) return UsageError("simulate", error);
@@ -69,6 +69,15 @@ int RunSimulate(const std::vector<std::string>& args) {
     o.frameTime = std::strtod(v.c_str(), &end);
     if (v.empty() || end != v.c_str() + v.size() || !(o.frameTime > 0 && o.frameTime <= 1))
       return UsageError("simulate", "--frame-time needs seconds above 0 and at most 1");
+  }
+  o.textSpeed = Simulator::kTextSpeed;
+  if (line.Has("--text-speed")) {
+    const std::string v = line.Get("--text-speed");
+    char* end = nullptr;
+    const double speed = std::strtod(v.c_str(), &end);
+    if (v.empty() || end != v.c_str() + v.size() || !(speed >= 0 && speed <= 1))
+      return UsageError("simulate", "--text-speed needs a number from 0 to 1");
+    o.textSpeed = static_cast<float>(speed);
   }
   o.content = line.words().empty() ? fs::path(app::DefaultContentDir()) : fs::path(line.words()[0]);
   o.game = line.Has("--game") ? fs::path(line.Get("--game")) : Simulator::DefaultGame();

@@ -28,7 +28,7 @@ const std::vector<Command>& Commands() {
        RunLint},
       {"simulate",
        "simulate [CONTENT] --runs N --seed S --jobs J [--choose P] [--json] [--html FILE] [--frame-time S] "
-       "[--game PATH] [--tmp DIR] [--transcripts DIR]",
+       "[--text-speed T] [--game PATH] [--tmp DIR] [--transcripts DIR]",
        "play N whole years headless, J at a time, and report how they went", RunSimulate},
   };
   return table;
@@ -54,8 +54,10 @@ std::string HelpText() {
        "  --choose P         how panels are pressed: first, random or K (default: first)\n"
        "  --json             print the report as one JSON object instead of a table\n"
        "  --html FILE        also write the report as a page with charts\n"
-       "  --frame-time S     seconds per frame the games play at (default: 0.1; the story plays\n"
-       "                     the same as at the game's own frame time)\n"
+       "  --frame-time S     seconds per frame the games play at (default: 0.25)\n"
+       "  --text-speed T     the games' text speed setting (default: 1, each line at once); at\n"
+       "                     the defaults the story plays as at the game's own frame time and\n"
+       "                     speed, only the moments a line's text and a notice appear differ\n"
        "  --game PATH        the game to run (default: the game built beside author)\n"
        "  --tmp DIR          where each run's data folder is made (default: /dev/shm, else the\n"
        "                     system's temporary folder)\n"

@@ -24,7 +24,7 @@ namespace {
 // going after six loops and would never end.
 constexpr double kMaxGameSeconds = 6 * 3600;
 
-std::string FrameTimeText(double s) {
+std::string ExactText(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.17g", s);
   return buf;
@@ -69,6 +69,7 @@ SimulationSettings Simulator::Settings() const {
   s.jobs = std::min(o_.jobs, o_.runs);
   s.choose = o_.choose;
   s.frameTime = o_.frameTime;
+  s.textSpeed = o_.textSpeed;
   return s;
 }
 
@@ -100,7 +101,8 @@ bool Simulator::Play(SimulationReport& report) {
                                     "--content", o_.content.string(), "--data-dir", dataOf(i).string(),
                                     // A run's folder is removed when it ends: nothing there to keep safe.
                                     "--scratch-data",
-                                    "--frame-time", FrameTimeText(o_.frameTime), "--max-frames",
+                                    "--frame-time", ExactText(o_.frameTime), "--text-speed",
+                                    ExactText(o_.textSpeed), "--max-frames",
                                     std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
   };
   pool.onOutput = [&](std::size_t i, std::string_view chunk) {

@@ -2,7 +2,7 @@
 // a fresh data folder of its own, and reads each transcript into the report as it comes. Every
 // run is started as
 //   game --headless --autoplay --scene game --seed S --choose P --content C --data-dir D
-//        --scratch-data ...
+//        --scratch-data --frame-time F --text-speed T ...
 // so a run here is exactly the run a writer replays by hand with that seed.
 #pragma once
 
@@ -24,7 +24,8 @@ struct SimulatorOptions {
   std::uint64_t seed = 1;
   int runs = 1, jobs = 1;
   std::string choose = "first";
-  double frameTime = 0.1;
+  double frameTime = 0.25;
+  float textSpeed = 1;
   // A progress bar on stderr.
   bool progress = false;
   // Set by a signal handler to stop early.
@@ -33,8 +34,11 @@ struct SimulatorOptions {
 
 class Simulator {
  public:
-  // The story plays the same at this frame time as at the game's own, in a sixth of the steps.
-  static constexpr double kFrameTime = 0.1;
+  // The story plays the same at this frame time, with every line shown at once, as at the game's
+  // own frame time and text speed (what differs is when a line's text and a notice appear), in
+  // a twentieth of the steps: a typed line takes a step per character.
+  static constexpr double kFrameTime = 0.25;
+  static constexpr float kTextSpeed = 1;
   // The game built beside this program, else the one of the build.
   static std::filesystem::path DefaultGame();
   // A folder in memory where the machine has one: even a scratch store writes its files.
