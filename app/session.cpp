@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/album_visit.h"
 #include "app/content_reload.h"
@@ -189,12 +190,19 @@ int RunWindow(const Options& o) {
   // A screenshot run is a check, not play: no window to look at, no waiting on the clock.
   wo.hidden = screenshot;
   wo.paceFrames = !screenshot;
-  if (!platform.Open(wo)) {
+  rt::Engine engine(platform.platform());
+  // Bringing up the window and its GL context is the longest part of the start, and the engine's
+  // set-up (the data folder and its lock, the preferences) needs neither: it is done meanwhile.
+  // It touches no SDL and no window, and nothing else runs until both are done.
+  bool setUp = false;
+  std::thread setUpThread([&] { setUp = SetUpEngine(engine, o); });
+  const bool opened = platform.Open(wo);
+  setUpThread.join();
+  if (!opened) {
     std::fprintf(stderr, "game: no window (is DISPLAY set?); use --headless to play without one\n");
     return 1;
   }
-  rt::Engine engine(platform.platform());
-  if (!SetUpEngine(engine, o)) return 1;
+  if (!setUp) return 1;
   if (o.printPrefs) return 0;
   // The window comes back at the size the player left it, unless asked for another; a
   // screenshot run keeps its own and remembers nothing.

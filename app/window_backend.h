@@ -1,5 +1,6 @@
-// The window backend as the frame loop sees it. It lives in a module of its own (SDL and FFmpeg
-// with it), opened only when a window is: a headless run or a --help loads none of it.
+// The window backend as the frame loop sees it. It lives in a module of its own (SDL with it;
+// FFmpeg it opens for the first video), opened only when a window is: a headless run or a --help
+// loads none of it.
 #pragma once
 
 #include <memory>

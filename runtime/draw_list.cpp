@@ -181,10 +181,33 @@ Rect PaintedArea(const DrawItem& d) {
   return Union(d.rect, spread);
 }
 
+namespace {
+
+// Lists of different lengths: an item shown or hidden (a blinking marker going unseen, a
+// button appearing). The items before the first difference and after the last one draw the
+// same in both, in the same order, so only what lies between them can paint differently.
+Rect DamageBetween(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t head = 0, tail = 0;
+  while (head < shorter && SameItem(a[head], b[head])) ++head;
+  while (tail < shorter - head && SameItem(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) ++tail;
+  Rect area;
+  for (const auto* list : {&a, &b})
+    for (std::size_t i = head; i + tail < list->size(); ++i) {
+      const DrawItem& d = (*list)[i];
+      // A picture that fills the screen paints the bars beside the canvas too.
+      if (d.fillsScreen) return kWholeCanvas;
+      area = Union(area, PaintedArea(d));
+    }
+  return area;
+}
+
+}  // namespace
+
 bool Damage(const DrawList& before, const DrawList& after, Rect& area) {
   area = Rect{};
   if (before.items.size() != after.items.size()) {
-    area = kWholeCanvas;
+    area = DamageBetween(before.items, after.items);
     return true;
   }
   bool changed = false;

@@ -60,9 +60,10 @@ void BuildDrawList(const std::vector<Object*>& roots, DrawList& out, std::uint64
                    const Input* input = nullptr, std::vector<Picture>* wanted = nullptr);
 
 // The canvas area where two lists draw differently. False when they draw the same picture (the
-// frame need not be drawn again). The area is the whole canvas when the lists differ in their
-// number of items or their kinds, or when weather moves; otherwise it covers, for each item that
-// changed, what it painted before and what it paints now.
+// frame need not be drawn again). The area is the whole canvas when items at the same place
+// differ in their kinds, or when weather moves; otherwise it covers, for each item that changed,
+// what it painted before and what it paints now. Lists of different lengths differ by what lies
+// between their first and last differing items: that is covered, in both lists.
 bool Damage(const DrawList& before, const DrawList& after, Rect& area);
 // What an item can paint, in canvas units, a little generously (a text's rows may spill out of
 // its rectangle).

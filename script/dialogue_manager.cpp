@@ -1,5 +1,7 @@
 #include "script/dialogue_manager.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <vector>
 
@@ -343,15 +345,36 @@ void DialogueManager::DialogueTail() {
   tail_ = rt::StartRoutine(*this, C_DialogueTail());
 }
 
+namespace {
+
+// The "next" marker's blink over its 1.5-second period, from unseen up to 0.9 and back, as
+// steps rather than a fade drawn every frame: on a line waiting for its tap each step is a frame
+// the window must present, so it shows unseen, a tenth of a second at half, 0.9, half again,
+// unseen: four frames a period, the blink still softened at its edges, its half-way points where
+// a straight fade of 0.75 s up and 0.75 s down would have them.
+struct TailStep {
+  double from;  // seconds into the period
+  float alpha;
+};
+constexpr double kTailPeriod = 1.5;
+constexpr TailStep kTailSteps[] = {{0, 0}, {0.325, 0.45f}, {0.425, 0.9f}, {1.075, 0.45f}, {1.175, 0}};
+
+// The step at `phase` seconds into the period, and the seconds until the next one.
+float TailAlpha(double phase, double& untilNext) {
+  std::size_t i = std::size(kTailSteps) - 1;
+  while (i > 0 && phase < kTailSteps[i].from) --i;
+  untilNext = (i + 1 < std::size(kTailSteps) ? kTailSteps[i + 1].from : kTailPeriod) - phase;
+  return kTailSteps[i].alpha;
+}
+
+}  // namespace
+
 rt::Routine DialogueManager::C_DialogueTail() {
-  constexpr float kHalf = 0.75f, kTop = 0.9f;
-  // The blink looks the same stepped this often, and the window sleeps between the steps while
-  // the line waits for its tap; a tap still hides the marker on its own frame.
-  constexpr double kStep = 1.0 / 10;
+  // Sums of frame times round: a step this close counts as come.
+  constexpr double kRounding = 1e-6;
   co_await rt::Seconds(0.5);
   if (rt::Image* tail = dialogueTail.get()) tail->enabled = true;
-  float t = 0;
-  bool visible = false;
+  double phase = 0;
   // The marker's time is the game's: as many seconds as the frames stepped since carried.
   double last = rt::Clock::Instance().gameTime() - rt::DeltaTime();
   for (;;) {
@@ -362,15 +385,13 @@ rt::Routine DialogueManager::C_DialogueTail() {
       co_return;
     }
     const double now = rt::Clock::Instance().gameTime();
-    t += static_cast<float>(now - last);
+    phase = std::fmod(phase + (now - last), kTailPeriod);
     last = now;
-    while (t >= kHalf) {
-      t -= kHalf;
-      visible = !visible;
-    }
-    const float f = t / kHalf;
-    tail->color = rt::Color::White(visible ? rt::Lerp(kTop, 0, f) : rt::Lerp(0, kTop, f));
-    co_await rt::SecondsOrUntil(kStep, [this] { return !b_readyToClick || !dialogueTail.get(); });
+    double untilNext = 0;
+    tail->color = rt::Color::White(TailAlpha(std::fmod(phase + kRounding, kTailPeriod), untilNext));
+    // The window sleeps until the next step while the line waits; a tap still hides the marker
+    // on its own frame.
+    co_await rt::SecondsOrUntil(untilNext + kRounding, [this] { return !b_readyToClick || !dialogueTail.get(); });
   }
 }
 

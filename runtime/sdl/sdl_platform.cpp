@@ -246,8 +246,8 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     }
     im.video = true;
   }
-  // Shown only once it has been cleared to black: a window mapped before its first frame shows
-  // white for as long as the first scene takes to load.
+  // Shown with its first frame, not before: a window mapped before its first frame shows white
+  // for as long as the first scene takes to load.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
@@ -273,18 +273,12 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     return false;
   }
   im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
-  SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(im.renderer);
-  SDL_RenderPresent(im.renderer);
-  if (!o.hidden) {
-    SDL_ShowWindow(im.window);
-    SDL_RenderClear(im.renderer);
-    SDL_RenderPresent(im.renderer);
-  }
   im.RememberWindowedSize();
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
   im.presenter = std::make_unique<Presenter>(im.renderer);
+  // Presenting a black frame first would hold the game's own first frame back by two presents.
+  if (!o.hidden) im.presenter->ShowWithFirstFrame(im.window);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/log.h"
@@ -53,6 +54,7 @@ bool Presenter::Present(CanvasRenderer& canvas, const DrawList& before, const Dr
   } else {
     canvas.Draw(now, v);
   }
+  if (showWith_) SDL_ShowWindow(std::exchange(showWith_, nullptr));
   SDL_RenderPresent(r_);
   ++frames_;
   LogFrame(canvas);

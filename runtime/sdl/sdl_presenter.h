@@ -27,6 +27,9 @@ class Presenter {
   // Presents `now` when it draws differently from `before` (or a whole frame is due); false
   // when nothing was presented, the picture being still.
   bool Present(CanvasRenderer& canvas, const DrawList& before, const DrawList& now, const View& view);
+  // Maps `window` once the first frame is drawn, just before it is presented: the window comes
+  // up showing the game.
+  void ShowWithFirstFrame(SDL_Window* window) { showWith_ = window; }
   // The next frame is drawn whole: the window was resized, exposed, or its textures lost.
   void DrawWholeNext() { drawWhole_ = true; }
   std::uint64_t framesPresented() const { return frames_; }
@@ -39,6 +42,7 @@ class Presenter {
   void LogFrame(const CanvasRenderer& canvas);
 
   SDL_Renderer* r_;
+  SDL_Window* showWith_ = nullptr;
   SDL_Texture* shown_ = nullptr;
   int shownW_ = 0, shownH_ = 0;
   enum class Kept { Unknown, Yes, No } kept_ = Kept::Unknown;

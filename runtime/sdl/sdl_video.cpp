@@ -9,6 +9,9 @@ extern "C" {
 }
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <string>
 
 #include "runtime/log.h"
 #include "runtime/sdl/sdl_canvas.h"
@@ -21,6 +24,61 @@ constexpr std::size_t kFramesAhead = 6;
 
 // FFmpeg's name for the byte order of SDL's ARGB8888 on this machine.
 AVPixelFormat ArgbFormat() { return SDL_BYTEORDER == SDL_LIL_ENDIAN ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB; }
+
+// FFmpeg and the hundred libraries its codecs bring are half of what a window loads before its
+// first frame, and most play needs no video: they are opened, by their ABI's sonames, on the
+// first clip's decoding thread.
+struct Ffmpeg {
+#define GAME_FFMPEG_FUNCTIONS(X)                                                                             \
+  X(avformat, avformat_open_input) X(avformat, avformat_find_stream_info) X(avformat, av_find_best_stream)    \
+  X(avformat, av_guess_frame_rate) X(avformat, av_read_frame) X(avformat, av_seek_frame)                     \
+  X(avformat, avformat_close_input) X(avcodec, avcodec_alloc_context3)                                       \
+  X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_open2) X(avcodec, avcodec_flush_buffers)      \
+  X(avcodec, avcodec_send_packet) X(avcodec, avcodec_receive_frame) X(avcodec, avcodec_free_context)         \
+  X(avcodec, av_packet_alloc) X(avcodec, av_packet_unref) X(avcodec, av_packet_free)                         \
+  X(avutil, av_log_set_level) X(avutil, av_frame_alloc) X(avutil, av_frame_unref) X(avutil, av_frame_free)    \
+  X(swscale, sws_getCachedContext) X(swscale, sws_scale) X(swscale, sws_freeContext)
+#define GAME_FFMPEG_POINTER(lib, fn) decltype(&::fn) fn = nullptr;
+  GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_POINTER)
+#undef GAME_FFMPEG_POINTER
+  std::string error;  // why it could not be opened; empty once it was
+
+  // Any thread; the first call opens the libraries, later calls wait for it and share them.
+  static const Ffmpeg& Get() {
+    static const Ffmpeg api = Open();
+    return api;
+  }
+
+ private:
+  static Ffmpeg Open() {
+    Ffmpeg a;
+    const std::string names[] = {"libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR),
+                                 "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
+                                 "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
+                                 "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR)};
+    void* handles[std::size(names)] = {};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      if (!(handles[i] = ::dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL))) {
+        const char* why = ::dlerror();
+        a.error = why ? why : names[i];
+        return a;
+      }
+    void* const& avutil = handles[0];
+    void* const& swscale = handles[1];
+    void* const& avcodec = handles[2];
+    void* const& avformat = handles[3];
+#define GAME_FFMPEG_RESOLVE(lib, fn)                                       \
+  a.fn = reinterpret_cast<decltype(&::fn)>(::dlsym(lib, #fn));             \
+  if (!a.fn) {                                                             \
+    a.error = std::string("no ") + #fn + " in " + names[&lib - handles]; \
+    return a;                                                              \
+  }
+    GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_RESOLVE)
+#undef GAME_FFMPEG_RESOLVE
+    return a;
+  }
+#undef GAME_FFMPEG_FUNCTIONS
+};
 }  // namespace
 
 FfmpegVideoDecoder::FfmpegVideoDecoder() : picture_(std::make_shared<PictureData>()) {}
@@ -51,28 +109,34 @@ void FfmpegVideoDecoder::Open(const std::string& path) {
 }
 
 void FfmpegVideoDecoder::Run(std::string path) {
-  av_log_set_level(AV_LOG_ERROR);
+  const Ffmpeg& ff = Ffmpeg::Get();
+  if (!ff.error.empty()) {
+    Debug("동영상 클립을 풀 수 없습니다: " + path + " (FFmpeg: " + ff.error + ")");
+    failed_ = true;
+    return;
+  }
+  ff.av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* fmt = nullptr;
   AVCodecContext* ctx = nullptr;
   SwsContext* sws = nullptr;
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* pkt = ff.av_packet_alloc();
+  AVFrame* frame = ff.av_frame_alloc();
   auto fail = [&](const char* why) {
     Debug("동영상 클립을 풀 수 없습니다: " + path + " (" + why + ")");
     failed_ = true;
   };
   int stream = -1;
   const AVCodec* codec = nullptr;
-  if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
+  if (ff.avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
     fail("cannot open");
-  } else if (avformat_find_stream_info(fmt, nullptr) < 0) {
+  } else if (ff.avformat_find_stream_info(fmt, nullptr) < 0) {
     fail("no stream information");
-  } else if ((stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)) < 0 || !codec) {
+  } else if ((stream = ff.av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)) < 0 || !codec) {
     fail("no video stream");
   } else {
-    ctx = avcodec_alloc_context3(codec);
-    if (!ctx || avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) < 0 ||
-        avcodec_open2(ctx, codec, nullptr) < 0)
+    ctx = ff.avcodec_alloc_context3(codec);
+    if (!ctx || ff.avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) < 0 ||
+        ff.avcodec_open2(ctx, codec, nullptr) < 0)
       fail("no decoder");
   }
   if (!failed_) {
@@ -83,7 +147,7 @@ void FfmpegVideoDecoder::Run(std::string path) {
       length_ = static_cast<double>(fmt->duration) / AV_TIME_BASE;
     else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
       length_ = static_cast<double>(st->duration) * tb;
-    const AVRational rate = av_guess_frame_rate(fmt, const_cast<AVStream*>(st), nullptr);
+    const AVRational rate = ff.av_guess_frame_rate(fmt, const_cast<AVStream*>(st), nullptr);
     const double step = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
     double nextPts = 0;
     bool draining = false, sawEnd = false;
@@ -97,25 +161,25 @@ void FfmpegVideoDecoder::Run(std::string path) {
           ended_ = false;
           queue_.clear();
           lock.unlock();
-          av_seek_frame(fmt, stream, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD);
-          avcodec_flush_buffers(ctx);
+          ff.av_seek_frame(fmt, stream, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD);
+          ff.avcodec_flush_buffers(ctx);
           draining = sawEnd = false;
           nextPts = 0;
           continue;
         }
       }
       if (!draining) {
-        const int r = av_read_frame(fmt, pkt);
+        const int r = ff.av_read_frame(fmt, pkt);
         if (r < 0) {
-          avcodec_send_packet(ctx, nullptr);  // no more input: let the decoder give what it holds
+          ff.avcodec_send_packet(ctx, nullptr);  // no more input: let the decoder give what it holds
           draining = true;
         } else {
-          if (pkt->stream_index == stream) avcodec_send_packet(ctx, pkt);
-          av_packet_unref(pkt);
+          if (pkt->stream_index == stream) ff.avcodec_send_packet(ctx, pkt);
+          ff.av_packet_unref(pkt);
         }
       }
       for (;;) {
-        const int r = avcodec_receive_frame(ctx, frame);
+        const int r = ff.avcodec_receive_frame(ctx, frame);
         if (r == AVERROR_EOF) {
           sawEnd = true;
           break;
@@ -126,17 +190,17 @@ void FfmpegVideoDecoder::Run(std::string path) {
           pts = static_cast<double>(frame->best_effort_timestamp) * tb - start;
         nextPts = pts + step;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frame->width, frame->height, 32, SDL_PIXELFORMAT_ARGB8888);
-        sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+        sws = ff.sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                    frame->width, frame->height, ArgbFormat(), SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!s || !sws) {
           if (s) SDL_FreeSurface(s);
-          av_frame_unref(frame);
+          ff.av_frame_unref(frame);
           continue;
         }
         std::uint8_t* dst[4] = {static_cast<std::uint8_t*>(s->pixels), nullptr, nullptr, nullptr};
         const int lines[4] = {s->pitch, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
-        av_frame_unref(frame);
+        ff.sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
+        ff.av_frame_unref(frame);
         auto px = std::make_shared<SurfacePixels>(s);
         px->opaque = true;
         std::lock_guard lock(mu_);
@@ -150,11 +214,11 @@ void FfmpegVideoDecoder::Run(std::string path) {
       }
     }
   }
-  sws_freeContext(sws);
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
-  avcodec_free_context(&ctx);
-  avformat_close_input(&fmt);
+  ff.sws_freeContext(sws);
+  ff.av_frame_free(&frame);
+  ff.av_packet_free(&pkt);
+  ff.avcodec_free_context(&ctx);
+  ff.avformat_close_input(&fmt);
 }
 
 bool FfmpegVideoDecoder::Prepared() const { return firstFrame_ && !failed_; }

@@ -65,7 +65,18 @@ TEST(DrawListDamage, CoversWhatChangedAndOnlyThat) {
        [](rt::DrawList& l) { l.items[0].pictureVersion = ++l.items[0].picture->version; },
        kWhole,
        false},
-      {"an item more", [](rt::DrawList& l) { l.items.push_back(l.items[1]); }, kWhole, true},
+      {"an item more", [](rt::DrawList& l) { l.items.push_back(l.items[1]); }, {800, -450, 40, 40}, false},
+      // Unseen, the blinking marker leaves the list: the items after it move up a place.
+      {"an item gone from the middle",
+       [](rt::DrawList& l) { l.items.erase(l.items.begin() + 1); },
+       {800, -450, 40, 40},
+       false},
+      {"a picture shown that fills the screen",
+       [](rt::DrawList& l) {
+         l.items.insert(l.items.begin() + 1, l.items[1]);
+         l.items[1].fillsScreen = true;
+       },
+       kWhole, true},
       {"an item of another kind",
        [](rt::DrawList& l) {
          l.items[1].kind = rt::DrawItem::Kind::Text;

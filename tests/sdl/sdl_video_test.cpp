@@ -34,6 +34,27 @@ class SdlVideoTest : public SdlTest {
   }
 };
 
+// Whether a library whose file name starts so is mapped into this process.
+bool Mapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/" + name) != std::string::npos) return true;
+  return false;
+}
+
+// FFmpeg's hundred libraries cost a window's start-up dearly: an open window loads none of them,
+// its first clip does.
+TEST_F(SdlVideoTest, FfmpegIsLoadedForTheFirstClipNotWithTheWindow) {
+  EXPECT_FALSE(Mapped("libavcodec.so")) << "the window loaded FFmpeg";
+  EXPECT_FALSE(Mapped("libavformat.so"));
+  auto v = platform->CreateVideoDecoder();
+  EXPECT_FALSE(Mapped("libavformat.so")) << "loaded on the game thread, before any clip";
+  v->Open(clip.string());
+  ASSERT_TRUE(WaitFor([&] { return v->Prepared(); }));
+  EXPECT_TRUE(Mapped("libavcodec.so"));
+  EXPECT_TRUE(Mapped("libavformat.so"));
+}
+
 TEST_F(SdlVideoTest, PreparesAndShowsTheFirstFrame) {
   auto v = platform->CreateVideoDecoder();
   v->Open(clip.string());
