@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -202,6 +203,12 @@ SdlPlatform::SdlPlatform() {
   // show that surface through an OpenGL texture on X11, which costs several milliseconds a
   // frame under Mesa. X11's shared-memory image is the faster way.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // OpenGL through EGL rather than GLX on X11, where there is an EGL: under Mesa the context
+  // comes up in about half the time, which is most of the start before the first frame (and it
+  // is the way a phone's GL comes up anyway). The environment's own setting wins; without an EGL
+  // library SDL keeps to GLX. The library stays loaded for SDL to find it so.
+  static void* const egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (egl) SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
   impl_ = std::make_unique<Impl>();
   // Loaders decode on worker threads; SDL_image's first use of a format sets it up, so every
   // format we load is set up here, on the game thread, before any loader runs.
