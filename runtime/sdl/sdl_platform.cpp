@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace rt::sdl {
 namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
+constexpr int kOwnMappingBytes = 1 << 20;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
 // something outside the game (a sound channel, say) are looked at this often at least.
 constexpr double kLongestSleep = 0.5;
@@ -197,6 +199,11 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
+  // Decoded pictures, clips and the GL driver's textures are megabytes each and short-lived on
+  // the heap. Left to itself, glibc raises its mapping threshold past the first such block freed
+  // and serves the rest from the heaps, where a loader thread's arena keeps them after they are
+  // freed; a fixed threshold maps each one of its own, given back whole when freed.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   // Hints are set before the sound device starts its thread, which reads them: SDL's hints have
   // no lock. The software renderer draws into the window's own surface; by default SDL would
   // show that surface through an OpenGL texture on X11, which costs several milliseconds a
