@@ -595,6 +595,11 @@ bool SdlPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::
   return Mixer::DecodeSilently(path, out, error);
 }
 
+bool SdlPlatform::OpenAudioStream(const std::string& path, AudioClipData& out, std::string& error) {
+  if (const auto mixer = impl_->CurrentMixer()) return mixer->OpenStream(path, out, error);
+  return Mixer::DecodeSilently(path, out, error);
+}
+
 void SdlPlatform::SetNeverSleep(bool on) {
   neverSleep = on;
   if (!impl_->video) return;
