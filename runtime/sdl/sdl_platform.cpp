@@ -31,6 +31,8 @@ namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
 constexpr int kOwnMappingBytes = 1 << 20;
+// Pictures of one colour are kept as one pixel from this many pixels on.
+constexpr long long kOneColourFrom = 64 * 64;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
 // something outside the game (a sound channel, say) are looked at this often at least.
 constexpr double kLongestSleep = 0.5;
@@ -65,6 +67,24 @@ std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
   SDL_UnlockSurface(s);
   px->opaque = opaque;
   return px;
+}
+
+// A picture of one colour throughout (a black box under a curtain, say) draws the same from a
+// single pixel stretched, filtered or not: its texture need not hold the rest.
+static void ShrinkIfOneColour(SurfacePixels& px) {
+  SDL_Surface* s = px.surface;
+  if (!s || static_cast<long long>(s->w) * s->h < kOneColourFrom) return;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_FreeSurface(s);
+  px.surface = one;
 }
 
 struct ReleaseQueue {
@@ -586,6 +606,7 @@ bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::
   }
   out.width = px->surface->w;
   out.height = px->surface->h;
+  ShrinkIfOneColour(*px);
   out.pixels = std::move(px);
   return true;
 }
