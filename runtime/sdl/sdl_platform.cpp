@@ -31,6 +31,7 @@ namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
 constexpr int kOwnMappingBytes = 1 << 20;
+constexpr int kHeapTopKeptBytes = 32 << 20;
 // Pictures of one colour are kept as one pixel from this many pixels on.
 constexpr long long kOneColourFrom = 64 * 64;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
@@ -222,8 +223,11 @@ SdlPlatform::SdlPlatform() {
   // Decoded pictures, clips and the GL driver's textures are megabytes each and short-lived on
   // the heap. Left to itself, glibc raises its mapping threshold past the first such block freed
   // and serves the rest from the heaps, where a loader thread's arena keeps them after they are
-  // freed; a fixed threshold maps each one of its own, given back whole when freed.
+  // freed; a fixed threshold maps each one of its own, given back whole when freed. Fixing it
+  // also fixes the heap's trim threshold, which left small would hand the top of the heap back
+  // and take it again on every frame: it stays where glibc would have raised it.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
   // Hints are set before the sound device starts its thread, which reads them: SDL's hints have
   // no lock. The software renderer draws into the window's own surface; by default SDL would
   // show that surface through an OpenGL texture on X11, which costs several milliseconds a
