@@ -3,7 +3,8 @@
 # autoplay in a hidden window (the default renderer under Xvfb) at the fixed frame time of a
 # screenshot run, for FRAMES frames (default 140000, a headless year of seed 1 is 137589), and
 # reports the resident memory when the first line shows, the largest and the last sample of the
-# run, and its peak.
+# run, and its peak. SAMPLES=FILE keeps the samples ("SECONDS MB" a line) for a look at where
+# in the year the memory rose.
 # Usage: bench/year_memory.sh [FRAMES]
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh"
@@ -29,6 +30,7 @@ while kill -0 "$timer_pid" 2>/dev/null; do
 done
 wait "$timer_pid" || true
 game_pid=
+[ -n "${SAMPLES:-}" ] && cp "$samples" "$SAMPLES"
 peak=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
 largest=$(awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { print m }' "$samples")
 last=$(tail -n1 "$samples" | awk '{ print $2 }')

@@ -54,6 +54,7 @@ struct Job {
   std::string address;
   fs::path path;
   Platform* platform = nullptr;
+  bool stream = false;
 };
 
 struct Result {
@@ -88,7 +89,10 @@ Result Run(const Job& j) {
     case Kind::Audio: {
       auto clip = std::make_shared<AudioClipData>();
       clip->address = j.address;
-      if (!j.platform || !j.platform->DecodeAudio(j.path.string(), *clip, r.error)) return r;
+      const std::string path = j.path.string();
+      if (!j.platform) return r;
+      if (!(j.stream ? j.platform->OpenAudioStream(path, *clip, r.error) : j.platform->DecodeAudio(path, *clip, r.error)))
+        return r;
       r.audio = std::move(clip);
       r.ok = true;
       return r;
@@ -105,6 +109,9 @@ struct Assets::Impl {
   std::vector<std::shared_ptr<detail::AssetState>> pending;
   std::map<std::string, std::weak_ptr<PictureData>> pictureCache;
   std::map<std::string, std::weak_ptr<AudioClipData>> audioCache;
+  // Music opened to play from its file: not shareable with a decoded copy of the same file.
+  std::map<std::string, std::weak_ptr<AudioClipData>> musicCache;
+  std::map<std::string, std::weak_ptr<AudioClipData>>& clipCache(bool stream) { return stream ? musicCache : audioCache; }
   // Picture and clip loads still decoding, by address, so thirty slots showing one picture
   // decode it once.
   std::map<std::string, std::weak_ptr<detail::AssetState>> decoding;
@@ -244,11 +251,12 @@ bool Assets::ReadTextNow(const std::string& address, std::string& out) const {
 }
 
 std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind, const std::string& address,
-                                                  bool fresh) {
+                                                  bool fresh, bool stream) {
   auto s = std::make_shared<detail::AssetState>();
   s->kind = kind;
   s->address = address;
   s->fresh = fresh;
+  s->stream = stream;
   std::error_code ec;
   if (!Resolve(address, s->path)) {
     s->error = "refused";
@@ -270,7 +278,8 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
         return s;
       }
   } else if (kind == K::Audio && !fresh) {
-    if (auto it = impl_->audioCache.find(address); it != impl_->audioCache.end())
+    auto& cache = impl_->clipCache(stream);
+    if (auto it = cache.find(address); it != cache.end())
       if (auto a = it->second.lock()) {
         s->audio = a;
         s->ok = true;
@@ -278,7 +287,7 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
       }
   }
   if (kind == K::Picture || kind == K::Audio) {
-    auto& slot = impl_->decoding[std::to_string(static_cast<int>(kind)) + address];
+    auto& slot = impl_->decoding[std::to_string(static_cast<int>(kind)) + (stream ? "~" : "") + address];
     if (auto first = slot.lock(); first && !first->done) {
       s->leader = std::move(first);
       return s;
@@ -293,14 +302,14 @@ void Assets::Decode(detail::AssetState& s) {
   auto& im = *impl_;
   if (!im.workers()) return;  // decoded in Update, on the game thread
   s.job = im.nextJob++;
-  im.Enqueue(Job{s.job, s.kind, s.address, s.path, im.platform});
+  im.Enqueue(Job{s.job, s.kind, s.address, s.path, im.platform, s.stream});
 }
 
 bool Assets::Collect(detail::AssetState& s) {
   auto& im = *impl_;
   Result r;
   if (s.job == 0) {
-    r = Run(Job{0, s.kind, s.address, s.path, im.platform});
+    r = Run(Job{0, s.kind, s.address, s.path, im.platform, s.stream});
   } else {
     std::lock_guard lock(im.mu);
     auto it = im.finished.find(s.job);
@@ -424,7 +433,7 @@ void Assets::DecodeOnNeed(const Picture& picture) {
   picture->decoding = true;
   const std::uint64_t ticket = im.nextJob++;
   im.onNeed.emplace(ticket, picture);
-  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform});
+  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform, false});
 }
 
 void Assets::CollectOnNeed() {
@@ -460,12 +469,18 @@ void Assets::CollectOnNeed() {
 AssetHandle<AudioClip> Assets::LoadAudio(const std::string& address) {
   return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address));
 }
+AssetHandle<AudioClip> Assets::LoadMusic(const std::string& address) {
+  return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address, false, true));
+}
 
 AssetHandle<Picture> Assets::LoadPictureAgain(const std::string& address) {
   return AssetHandle<Picture>(Begin(detail::AssetState::Kind::Picture, address, true));
 }
 AssetHandle<AudioClip> Assets::LoadAudioAgain(const std::string& address) {
-  return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address, true));
+  // Music held as such is opened again the same way, so what replaces it still streams.
+  const auto it = impl_->musicCache.find(address);
+  const bool music = it != impl_->musicCache.end() && !it->second.expired();
+  return AssetHandle<AudioClip>(Begin(detail::AssetState::Kind::Audio, address, true, music));
 }
 
 std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
@@ -479,8 +494,9 @@ std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
   };
   for (const auto& [address, weak] : impl_->pictureCache)
     if (auto p = weak.lock(); p && from(address)) out.push_back(Held{address, std::move(p), nullptr});
-  for (const auto& [address, weak] : impl_->audioCache)
-    if (auto a = weak.lock(); a && from(address)) out.push_back(Held{address, nullptr, std::move(a)});
+  for (const auto* cache : {&impl_->audioCache, &impl_->musicCache})
+    for (const auto& [address, weak] : *cache)
+      if (auto a = weak.lock(); a && from(address)) out.push_back(Held{address, nullptr, std::move(a)});
   return out;
 }
 
@@ -544,7 +560,7 @@ void Assets::Update() {
       if (auto existing = slot.lock()) s->picture = existing;
       else slot = s->picture;
     } else if (s->kind == K::Audio) {
-      auto& slot = im.audioCache[s->address];
+      auto& slot = im.clipCache(s->stream)[s->address];
       if (auto existing = slot.lock()) s->audio = existing;
       else slot = s->audio;
     }

@@ -36,6 +36,7 @@ struct AssetState {
   std::uint64_t job = 0;  // the loader's ticket while a decode is in flight
   // Decoded from the file again, past the copy in memory, which it neither takes nor replaces.
   bool fresh = false;
+  bool stream = false;  // a clip loaded as music
   // A label's pictures, one load per listed address, asked for when the label is first seen.
   std::vector<std::shared_ptr<AssetState>> parts;
   bool expanded = false;
@@ -91,6 +92,9 @@ class Assets {
   // start waits for every decode in flight. Screenshot runs draw the same frame N every time.
   void SetWaitForDecodes(bool on) { waitForDecodes_ = on; }
   AssetHandle<AudioClip> LoadAudio(const std::string& address);
+  // Music, which a window plays from its file as it goes (one piece at a time) rather than
+  // decoding it whole; elsewhere the same as LoadAudio.
+  AssetHandle<AudioClip> LoadMusic(const std::string& address);
   // Every picture filed under a label in the content's "labels.json", in its listed order.
   AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label);
 
@@ -120,7 +124,7 @@ class Assets {
  private:
   struct Impl;
   std::shared_ptr<detail::AssetState> Begin(detail::AssetState::Kind kind, const std::string& address,
-                                            bool fresh = false);
+                                            bool fresh = false, bool stream = false);
   // Starts the decode of a picture, clip or text, on its loader thread or (headless) now.
   void Decode(detail::AssetState& s);
   // Takes a finished decode's result; false while it is still in flight.

@@ -39,7 +39,7 @@ using Picture = std::shared_ptr<PictureData>;
 struct AudioClipData {
   std::string address;
   double length = 0;  // seconds
-  std::shared_ptr<void> samples;  // backend-owned decoded data
+  std::shared_ptr<void> samples;  // backend-owned decoded data, or the stream it plays from
 };
 using AudioClip = std::shared_ptr<AudioClipData>;
 

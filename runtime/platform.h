@@ -35,6 +35,11 @@ class Platform {
   // payload or return false with a reason.
   virtual bool DecodePicture(const std::string& path, PictureData& out, std::string& error) = 0;
   virtual bool DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) = 0;
+  // Music: a clip the backend may play from its file as it goes instead of decoding it whole.
+  // A backend that has no such way decodes it as any clip.
+  virtual bool OpenAudioStream(const std::string& path, AudioClipData& out, std::string& error) {
+    return DecodeAudio(path, out, error);
+  }
   virtual bool decodesOnWorkerThreads() const = 0;
 
   // Once per frame, first thing: the backend delivers its events and moves its clocks on.

@@ -85,7 +85,7 @@ rt::Routine SoundManager::C_PlayBgm(int _number) {
   const rt::CountGuard fading(*this, b_fading);
   if (speaker) speaker->SetVolume(0);
   const std::string address = "Assets/Sounds/Bgm/" + bgmFileName[static_cast<std::size_t>(_number)] + ".mp3";
-  auto load = rt::E().assets().LoadAudio(address);
+  auto load = rt::E().assets().LoadMusic(address);
   co_await load;
   if (!load.Succeeded()) {
     rt::Debug("배경음을 불러올 수 없습니다: " + address);

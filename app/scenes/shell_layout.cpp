@@ -155,7 +155,7 @@ void BuildTitle(rt::Scene& s) {
       .fillsScreen = true;
 
   auto& fade = canvas.AddChild("FadeInTitle").Add<FadeInTitle>();
-  fade.bgmClip = rt::E().assets().LoadAudio("Assets/Sounds/Bgm/Title.mp3");
+  fade.bgmClip = rt::E().assets().LoadMusic("Assets/Sounds/Bgm/Title.mp3");
 
   // The name drops in from above; the buttons fade in after it and take taps once shown.
   rt::Image& name = Picture(canvas, "TitleName", {0, 220, 0}, {1300, 360}, rt::Color::White(0), loads,

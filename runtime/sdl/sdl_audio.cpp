@@ -14,6 +14,11 @@ namespace {
 constexpr int kFirstChannels = 16;
 }
 
+MixerSound::~MixerSound() {
+  if (chunk) Mix_FreeChunk(chunk);
+  if (music) Mix_FreeMusic(music);
+}
+
 Mixer::Mixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Debug(std::string("오디오를 시작할 수 없어 소리 없이 진행합니다: ") + SDL_GetError());
@@ -93,7 +98,38 @@ bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& err
     return false;
   }
   out.length = static_cast<double>(c->alen) / (static_cast<double>(freq_) * channels_ * bytesPerSample_);
-  out.samples = std::shared_ptr<void>(c, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+  auto sound = std::make_shared<MixerSound>();
+  sound->chunk = c;
+  sound->mixer = shared_from_this();
+  out.samples = std::move(sound);
+  return true;
+}
+
+bool Mixer::OpenStream(const std::string& path, AudioClipData& out, std::string& error) const {
+  if (!open_) return DecodeSilently(path, out, error);
+  std::lock_guard lock(loadMu_);
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  Mix_Music* m = Mix_LoadMUS_RW(rw, 1);
+  if (!m) {
+    error = Mix_GetError();
+    return false;
+  }
+  auto sound = std::make_shared<MixerSound>();
+  sound->music = m;
+  sound->mixer = shared_from_this();
+  // The decoder knows the length from the file's header or frames; a file that does not say is
+  // measured as a silent mixer would.
+  out.length = Mix_MusicDuration(m);
+  if (out.length <= 0) {
+    AudioClipData measured;
+    std::string ignored;
+    out.length = MeasureClip(path, measured, ignored) ? measured.length : 0;
+  }
+  out.samples = std::move(sound);
   return true;
 }
 
@@ -102,10 +138,23 @@ SdlAudioChannel::SdlAudioChannel(std::shared_ptr<Mixer> mixer) : mixer_(std::mov
   SetVolume(1);
 }
 
-SdlAudioChannel::~SdlAudioChannel() { mixer_->Release(channel_); }
+SdlAudioChannel::~SdlAudioChannel() {
+  HaltMusic();
+  mixer_->Release(channel_);
+}
 
 Mix_Chunk* SdlAudioChannel::chunk() const {
-  return clip_ && channel_ >= 0 ? static_cast<Mix_Chunk*>(clip_->samples.get()) : nullptr;
+  return clip_ && channel_ >= 0 && clip_->samples ? static_cast<MixerSound*>(clip_->samples.get())->chunk : nullptr;
+}
+
+Mix_Music* SdlAudioChannel::music() const {
+  return clip_ && channel_ >= 0 && clip_->samples ? static_cast<MixerSound*>(clip_->samples.get())->music : nullptr;
+}
+
+void SdlAudioChannel::HaltMusic() {
+  if (!OwnsMusic()) return;
+  Mix_HaltMusic();
+  mixer_->SetMusicOwner(nullptr);
 }
 
 void SdlAudioChannel::SetClip(const AudioClip& clip) {
@@ -116,8 +165,13 @@ void SdlAudioChannel::SetClip(const AudioClip& clip) {
 void SdlAudioChannel::Play() {
   if (!clip_) return;
   if (channel_ >= 0) Mix_HaltChannel(channel_);
+  HaltMusic();
   if (Mix_Chunk* c = chunk()) {
     if (Mix_PlayChannel(channel_, c, loop_ ? -1 : 0) < 0) Debug("오디오 클립을 재생할 수 없습니다: " + clip_->address);
+  } else if (Mix_Music* m = music()) {
+    mixer_->SetMusicOwner(this);
+    Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (Mix_PlayMusic(m, loop_ ? -1 : 1) < 0) Debug("오디오 클립을 재생할 수 없습니다: " + clip_->address);
   }
   started_ = true;
   paused_ = false;
@@ -128,6 +182,7 @@ void SdlAudioChannel::Play() {
 void SdlAudioChannel::Pause() {
   if (!started_ || paused_ || !Sounding()) return;
   if (chunk()) Mix_Pause(channel_);
+  else if (music() && OwnsMusic()) Mix_PauseMusic();
   paused_ = true;
   pausedAt_ = Clock::now();
 }
@@ -135,18 +190,21 @@ void SdlAudioChannel::Pause() {
 void SdlAudioChannel::Resume() {
   if (!paused_) return;
   if (chunk()) Mix_Resume(channel_);
+  else if (music() && OwnsMusic()) Mix_ResumeMusic();
   pausedTotal_ += std::chrono::duration<double>(Clock::now() - pausedAt_).count();
   paused_ = false;
 }
 
 void SdlAudioChannel::Stop() {
   if (channel_ >= 0) Mix_HaltChannel(channel_);
+  HaltMusic();
   started_ = paused_ = false;
 }
 
 void SdlAudioChannel::SetVolume(float linear01) {
   volume_ = std::clamp(linear01, 0.0f, 1.0f);
   if (channel_ >= 0) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  if (OwnsMusic()) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 double SdlAudioChannel::Elapsed() const {
@@ -157,6 +215,8 @@ double SdlAudioChannel::Elapsed() const {
 bool SdlAudioChannel::Sounding() const {
   if (!started_ || !clip_) return false;
   if (chunk()) return Mix_Playing(channel_) != 0;
+  // Music whose stream another channel took has stopped sounding here.
+  if (music()) return OwnsMusic() && Mix_PlayingMusic() != 0;
   return loop_ || Elapsed() < clip_->length;
 }
 

@@ -1,7 +1,9 @@
 // Audio on SDL_mixer. Every rt::AudioChannel (music, effects, the three voices, the notice and
 // gacha sources...) gets a mixer channel of its own and plays whole decoded clips (Mix_Chunk),
-// so several channels sound at once. When no audio device opens, the channels keep their state
-// on the wall clock and stay silent, so the game behaves the same.
+// so several channels sound at once. Music is the exception: SDL_mixer plays it from its file as
+// it goes (Mix_Music), one piece at a time, so whichever channel played music last has the
+// stream and an earlier one falls silent. When no audio device opens, the channels keep their
+// state on the wall clock and stay silent, so the game behaves the same.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -17,7 +19,17 @@
 
 namespace rt::sdl {
 
-class Mixer {
+// What a clip's samples hold on this backend: a whole decoded clip or music opened to stream.
+class Mixer;
+struct MixerSound {
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  // SDL_mixer frees a clip's decoder state through libraries it shuts down when it closes.
+  std::shared_ptr<const Mixer> mixer;
+  ~MixerSound();
+};
+
+class Mixer : public std::enable_shared_from_this<Mixer> {
  public:
   // Opens the default device; a mixer that could not open reports open() == false.
   Mixer();
@@ -31,14 +43,21 @@ class Mixer {
   void Release(int channel);
   // Decodes a whole clip (WAV, OGG, MP3...) into the device's format; any thread, one at a time.
   bool Decode(const std::string& path, AudioClipData& out, std::string& error) const;
+  // Opens music to play from its file; any thread, one at a time with Decode.
+  bool OpenStream(const std::string& path, AudioClipData& out, std::string& error) const;
   // Only the clip's length, for a mixer without a device; any thread.
   static bool DecodeSilently(const std::string& path, AudioClipData& out, std::string& error);
+
+  // The channel whose music the stream plays; game thread only.
+  const void* musicOwner() const { return musicOwner_; }
+  void SetMusicOwner(const void* owner) { musicOwner_ = owner; }
 
  private:
   bool open_ = false;
   bool subsystem_ = false;
   int freq_ = 0, channels_ = 0, bytesPerSample_ = 0;
   std::vector<bool> used_;
+  const void* musicOwner_ = nullptr;
   mutable std::mutex loadMu_;
 };
 
@@ -60,6 +79,9 @@ class SdlAudioChannel : public AudioChannel {
  private:
   using Clock = std::chrono::steady_clock;
   Mix_Chunk* chunk() const;
+  Mix_Music* music() const;
+  bool OwnsMusic() const { return mixer_->musicOwner() == this; }
+  void HaltMusic();
   bool Sounding() const;  // started and not yet at its end, paused or not
   double Elapsed() const;
 

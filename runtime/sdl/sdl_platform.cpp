@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,10 @@ namespace rt::sdl {
 namespace {
 constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
+constexpr int kOwnMappingBytes = 1 << 20;
+constexpr int kHeapTopKeptBytes = 32 << 20;
+// Pictures of one colour are kept as one pixel from this many pixels on.
+constexpr long long kOneColourFrom = 64 * 64;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
 // something outside the game (a sound channel, say) are looked at this often at least.
 constexpr double kLongestSleep = 0.5;
@@ -64,6 +69,24 @@ std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
   SDL_UnlockSurface(s);
   px->opaque = opaque;
   return px;
+}
+
+// A picture of one colour throughout (a black box under a curtain, say) draws the same from a
+// single pixel stretched, filtered or not: its texture need not hold the rest.
+static void ShrinkIfOneColour(SurfacePixels& px) {
+  SDL_Surface* s = px.surface;
+  if (!s || static_cast<long long>(s->w) * s->h < kOneColourFrom) return;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_FreeSurface(s);
+  px.surface = one;
 }
 
 struct ReleaseQueue {
@@ -198,6 +221,14 @@ struct SdlPlatform::Impl {
 
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
+  // Decoded pictures, clips and the GL driver's textures are megabytes each and short-lived on
+  // the heap. Left to itself, glibc raises its mapping threshold past the first such block freed
+  // and serves the rest from the heaps, where a loader thread's arena keeps them after they are
+  // freed; a fixed threshold maps each one of its own, given back whole when freed. Fixing it
+  // also fixes the heap's trim threshold, which left small would hand the top of the heap back
+  // and take it again on every frame: it stays where glibc would have raised it.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_TRIM_THRESHOLD, kHeapTopKeptBytes);
   // Hints are set before the sound device starts its thread, which reads them: SDL's hints have
   // no lock. The software renderer draws into the window's own surface; by default SDL would
   // show that surface through an OpenGL texture on X11, which costs several milliseconds a
@@ -580,12 +611,18 @@ bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::
   }
   out.width = px->surface->w;
   out.height = px->surface->h;
+  ShrinkIfOneColour(*px);
   out.pixels = std::move(px);
   return true;
 }
 
 bool SdlPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
   if (const auto mixer = impl_->CurrentMixer()) return mixer->Decode(path, out, error);
+  return Mixer::DecodeSilently(path, out, error);
+}
+
+bool SdlPlatform::OpenAudioStream(const std::string& path, AudioClipData& out, std::string& error) {
+  if (const auto mixer = impl_->CurrentMixer()) return mixer->OpenStream(path, out, error);
   return Mixer::DecodeSilently(path, out, error);
 }
 

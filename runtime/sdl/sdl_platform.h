@@ -97,6 +97,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<VideoDecoder> CreateVideoDecoder() override;
   bool DecodePicture(const std::string& path, PictureData& out, std::string& error) override;
   bool DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) override;
+  bool OpenAudioStream(const std::string& path, AudioClipData& out, std::string& error) override;
   bool decodesOnWorkerThreads() const override { return true; }
   void Tick(double dt) override;
   void Render(const DrawList& list) override;

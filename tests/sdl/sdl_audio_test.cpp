@@ -1,11 +1,13 @@
 // Audio on SDL_mixer through SDL's dummy driver: an MP3 clip's length, channels that play,
-// pause, resume, stop and loop on their own mixer channels, loads on the loader's threads (many
-// at once, beside pictures), and silent channels that keep their state when no device opens.
+// pause, resume, stop and loop on their own mixer channels, music played from its file, loads on
+// the loader's threads (many at once, beside pictures), and silent channels that keep their
+// state when no device opens.
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "runtime/audio.h"
+#include "runtime/sdl/sdl_audio.h"
 #include "tests/sdl/sdl_test.h"
 
 namespace {
@@ -29,6 +31,16 @@ class SdlAudioTest : public SdlTest {
     return clip;
   }
   static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+  template <class T>
+  void Finish(const rt::AssetHandle<T>& h) {
+    for (int i = 0; i < 300 && !h.IsDone(); ++i) {
+      Step();
+      Wait(0.005);
+    }
+  }
+  static const rt::sdl::MixerSound& Sound(const rt::AudioClip& clip) {
+    return *static_cast<const rt::sdl::MixerSound*>(clip->samples.get());
+  }
 };
 
 TEST_F(SdlAudioTest, OpensTheDummyDevice) { EXPECT_TRUE(platform->audioOpen()); }
@@ -109,6 +121,91 @@ TEST_F(SdlAudioTest, ClipsLoadThroughTheAssetLoaderAndPlayOnAnAudioSource) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+// Music is opened, not decoded: a channel plays it from its file, pauses, resumes and loops it.
+TEST_F(SdlAudioTest, MusicPlaysFromItsFile) {
+  MakeClip("bgm.mp3", 1.5);
+  MakeClip("short.mp3", 0.4);
+  auto bgm = engine->assets().LoadMusic("bgm.mp3");
+  auto once = engine->assets().LoadMusic("short.mp3");
+  auto decoded = engine->assets().LoadAudio("bgm.mp3");
+  Finish(bgm);
+  Finish(once);
+  Finish(decoded);
+  ASSERT_TRUE(bgm.Succeeded()) << bgm.error();
+  ASSERT_TRUE(once.Succeeded()) << once.error();
+  ASSERT_TRUE(decoded.Succeeded()) << decoded.error();
+  EXPECT_TRUE(Sound(bgm.Result()).music && !Sound(bgm.Result()).chunk);
+  EXPECT_TRUE(Sound(decoded.Result()).chunk && !Sound(decoded.Result()).music) << "a clip and music of one file are two";
+  EXPECT_NEAR(bgm.Result()->length, 1.5, 0.08);
+
+  auto ch = platform->CreateAudioChannel();
+  ch->SetClip(bgm.Result());
+  ch->SetVolume(0.5f);
+  ch->Play();
+  EXPECT_TRUE(ch->IsPlaying());
+  Wait(0.2);
+  ch->Pause();
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_TRUE(Mix_PausedMusic());
+  ch->Resume();
+  EXPECT_TRUE(ch->IsPlaying());
+  ch->Stop();
+  EXPECT_FALSE(ch->IsPlaying());
+  EXPECT_FALSE(Mix_PlayingMusic());
+
+  ch->SetClip(once.Result());
+  ch->SetLoop(true);
+  ch->Play();
+  Wait(0.9);
+  EXPECT_TRUE(ch->IsPlaying()) << "looped music plays on past its end";
+  ch->SetLoop(false);
+  ch->Play();
+  Wait(0.9);
+  EXPECT_FALSE(ch->IsPlaying()) << "music played once ends";
+}
+
+// One stream plays music: the channel that played music last has it, and the one it took the
+// stream from neither sounds nor, when it stops or goes, stops the newer music.
+TEST_F(SdlAudioTest, TheLatestMusicHasTheStream) {
+  MakeClip("a.mp3", 1.5);
+  MakeClip("b.mp3", 1.5);
+  auto a = engine->assets().LoadMusic("a.mp3");
+  auto b = engine->assets().LoadMusic("b.mp3");
+  Finish(a);
+  Finish(b);
+  ASSERT_TRUE(a.Succeeded() && b.Succeeded());
+  auto first = platform->CreateAudioChannel();
+  auto second = platform->CreateAudioChannel();
+  first->SetClip(a.Result());
+  first->Play();
+  second->SetClip(b.Result());
+  second->Play();
+  EXPECT_FALSE(first->IsPlaying());
+  EXPECT_TRUE(second->IsPlaying());
+  first->Stop();
+  first->SetVolume(0);
+  first.reset();
+  EXPECT_TRUE(second->IsPlaying());
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  // Let go while it plays: the stream stops with it.
+  second->SetClip(nullptr);
+  b.Release();
+  EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+// A reload of music held as such opens it again as music.
+TEST_F(SdlAudioTest, MusicReloadedStaysMusic) {
+  MakeClip("bgm.mp3", 1.0);
+  auto held = engine->assets().LoadMusic("bgm.mp3");
+  Finish(held);
+  ASSERT_TRUE(held.Succeeded());
+  ASSERT_EQ(engine->assets().HeldFrom("bgm.mp3").size(), 1u);
+  auto again = engine->assets().LoadAudioAgain("bgm.mp3");
+  Finish(again);
+  ASSERT_TRUE(again.Succeeded());
+  EXPECT_TRUE(Sound(again.Result()).music);
+}
+
 // Pictures and clips of the demo content asked for at once, as the game scene does when it is
 // built: with both libraries decoding on two threads at once, the MP3s came back now and then
 // as "Unrecognized audio format".
@@ -122,6 +219,8 @@ TEST_F(SdlAudioTest, PicturesAndClipsLoadedAtOnceAllDecode) {
   for (const char* clip : {"Bgm/Title", "System/notice_success", "System/notice_fail", "System/notice_normal",
                            "Bgm/sad_bgm_1", "Effect/sound_effect_1"})
     clips.push_back(engine->assets().LoadAudio(std::string("Assets/Sounds/") + clip + ".mp3"));
+  for (const char* music : {"Bgm/Title", "Bgm/jiyoo_bgm_1"})
+    clips.push_back(engine->assets().LoadMusic(std::string("Assets/Sounds/") + music + ".mp3"));
   // A window's pictures decode when first drawn: asked for at once here, while the clips decode.
   Step();
   for (auto& p : pictures)

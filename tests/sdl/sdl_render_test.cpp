@@ -5,7 +5,9 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
+#include "runtime/sdl/sdl_canvas.h"
 #include "runtime/utf8.h"
 #include "tests/sdl/full_scene.h"
 #include "tests/sdl/sdl_test.h"
@@ -87,6 +89,53 @@ TEST_F(SdlRenderTest, DrawsADecodedPictureInItsColourAndTint) {
   EXPECT_TRUE(IsDark(At(img, -500, 370))) << "nothing above the rectangle";
   EXPECT_TRUE(Near(At(img, 500, 250), Rgb{200, 20, 45})) << At(img, 500, 250);
 }
+
+// A picture of one colour keeps a single pixel for its texture, yet draws stretched, tinted and
+// half faded pixel for pixel as a picture of that colour kept whole (one that differs in its
+// last pixel only), away from that pixel; with either renderer.
+class SdlOneColourTest : public SdlTest, public testing::WithParamInterface<const char*> {
+ protected:
+  SdlOneColourTest() { renderer = GetParam(); }
+  rt::Picture Decode(const std::filesystem::path& p) {
+    auto pic = std::make_shared<rt::PictureData>();
+    std::string error;
+    EXPECT_TRUE(platform->DecodePicture(p.string(), *pic, error)) << error;
+    return pic;
+  }
+};
+
+TEST_P(SdlOneColourTest, DrawsAsWholeFromOnePixel) {
+  const auto plainFile = WritePicture("plain.png", 300, 200, 0xFF3C78B4);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0xFF3C78B4);
+  const SDL_Rect last{299, 199, 1, 1};
+  SDL_FillRect(s, &last, 0xFFFFFFFF);
+  IMG_SavePNG(s, (dir / "odd.png").c_str());
+  SDL_FreeSurface(s);
+  const rt::Picture plain = Decode(plainFile), odd = Decode(dir / "odd.png");
+  ASSERT_TRUE(rt::sdl::PixelsOf(*plain) && rt::sdl::PixelsOf(*odd));
+  EXPECT_EQ(rt::sdl::PixelsOf(*plain)->surface->w, 1);
+  EXPECT_EQ(rt::sdl::PixelsOf(*odd)->surface->w, 300);
+  EXPECT_EQ(plain->width, 300) << "the picture keeps its own size";
+  EXPECT_EQ(plain->height, 200);
+  Load([&](rt::Scene& sc) {
+    Backdrop(sc, rt::Color{0.9f, 0.3f, 0.1f, 1});
+    for (auto [name, pic, x] : {std::tuple{"Plain", plain, -450.0f}, std::tuple{"Odd", odd, 450.0f}}) {
+      auto& img = Box(sc.root(), name, {x, 0}, {700, 500}).Add<rt::Image>();
+      img.picture = pic;
+      img.color = rt::Color{1, 0.8f, 0.6f, 0.5f};
+    }
+  });
+  Step(3);
+  const auto img = Capture();
+  int differing = 0;
+  for (int y = 300; y < 760; ++y)
+    for (int x = 160; x < 800; ++x) differing += img.At(x, y) != img.At(x + 900, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_FALSE(Near(At(img, -450, 0), Rgb{60, 120, 180})) << "drawn tinted and faded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlOneColourTest, testing::Values("software", "opengl"));
 
 TEST_F(SdlRenderTest, DecodesJpegPictures) {
   rt::PictureData pic;
