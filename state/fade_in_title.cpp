@@ -27,8 +27,9 @@ rt::Routine FadeInTitle::C_FadeIn() {
     if (bgmClip.Succeeded()) {
       music->SetVolume(DataManager::GetInstance().settingData.bgmVolume);
       music->SetClip(bgmClip.Result());
-      music->Play();
+      // Looping before it starts: the window's mixer takes the loop with the play.
       music->SetLoop(true);
+      music->Play();
     } else {
       rt::Debug("타이틀 음악을 불러올 수 없어 음악 없이 진행합니다: " + bgmClip.address());
     }
