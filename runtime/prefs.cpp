@@ -51,6 +51,11 @@ void Prefs::Close() {
   }
   if (!riders_.empty() && db_) Commit(Staged{});
   riders_.clear();
+  if (!unwritten_.empty() && db_) {
+    Staged all = std::move(unwritten_);
+    unwritten_ = Staged{};
+    CommitToDatabase(all);
+  }
   for (const auto& [rel, bytes] : held_) Files::ReplaceFile(folder_ / rel, bytes, false);
   held_.clear();
   inPlace_.clear();
@@ -179,6 +184,10 @@ void Prefs::Stage(const std::string& key, std::optional<Value> v) {
     staged_.keys[key] = std::move(v);
     return;
   }
+  if (scratch_) {
+    unwritten_.keys[key] = std::move(v);
+    return;
+  }
   if (!riders_.empty()) {
     CommitAlone(key, v);
     return;
@@ -223,9 +232,10 @@ void Prefs::DeleteAll() {
   values_.clear();
   riders_.clear();
   if (!db_) return;
-  if (depth_ > 0) {
-    staged_.clearAll = true;
-    staged_.keys.clear();
+  if (depth_ > 0 || scratch_) {
+    Staged& s = depth_ > 0 ? staged_ : unwritten_;
+    s.clearAll = true;
+    s.keys.clear();
     return;
   }
   Files::BeforeDurableWrite();
@@ -266,6 +276,20 @@ bool Prefs::Write(const fs::path& p, const std::string& bytes) {
 
 bool Prefs::Commit(const Staged& s) {
   if (!db_) return false;
+  if (!scratch_) return CommitToDatabase(s);
+  // A scratch store's moments only gather: nothing needs them on disk before it closes.
+  if (s.clearAll) {
+    unwritten_.clearAll = true;
+    unwritten_.keys.clear();
+  }
+  for (const auto& [key, v] : riders_)
+    if (!s.keys.count(key)) unwritten_.keys[key] = v;
+  for (const auto& [key, v] : s.keys) unwritten_.keys[key] = v;
+  riders_.clear();
+  return true;
+}
+
+bool Prefs::CommitToDatabase(const Staged& s) {
   Files::BeforeDurableWrite();
   if (!Exec("BEGIN IMMEDIATE", "저장 묶음을 시작할 수 없습니다")) return false;
   bool ok = !s.clearAll || Exec("DELETE FROM prefs", "비울 수 없습니다");

@@ -36,9 +36,9 @@ class Prefs : public FileJournal {
   // false with a log line when it cannot. Until it is open the store keeps values in memory
   // only. The first store opened takes the record files of its folder into its journal.
   // A scratch store is for a folder that is thrown away after the run (a simulated year): the
-  // same keys and files, grouped the same, but nothing waits for the disk, and the record files
-  // are kept in memory (readers through rt::Files see them) and written out when the store
-  // closes. It promises nothing after a kill.
+  // same keys and files, but the keys and the record files are kept in memory (readers through
+  // rt::Files see the records) and written out when the store closes, so nothing waits for the
+  // disk. It promises nothing after a kill.
   bool Open(const std::string& path, bool scratch = false);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
@@ -75,6 +75,7 @@ class Prefs : public FileJournal {
   };
   bool Exec(const char* sql, const char* what);
   bool Commit(const Staged& s);
+  bool CommitToDatabase(const Staged& s);
   bool CommitAlone(const std::string& key, const std::optional<Value>& v);
   void PutFilesInPlace(const std::map<std::string, std::string>& files);
   bool AlreadyInPlace(const std::string& rel, const std::string& bytes) const;
@@ -92,8 +93,9 @@ class Prefs : public FileJournal {
   // What this store last put in place, per record: most saving moments write some records
   // unchanged, and rewriting them would cost a rename and two waits for the disk each.
   std::map<std::string, std::string> inPlace_;
-  // A scratch store's records, not yet on disk.
+  // A scratch store's records and keys, not yet on disk.
   std::map<std::string, std::string> held_;
+  Staged unwritten_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

@@ -258,14 +258,22 @@ TEST_F(PrefsFilesTest, ARecordWrittenUnchangedIsNotReplaced) {
   EXPECT_EQ(rt::Files::ReadText(file).value_or(""), "{\"index\":2}") << "a record moved aside is written again";
 }
 
-// A scratch store keeps its records in memory: readers see each new content at once, the disk
-// sees the last one when the store closes.
+// A scratch store keeps its keys and records in memory: readers see each new value at once, the
+// disk sees the last ones when the store closes, a wipe included.
 TEST_F(PrefsFilesTest, AScratchStoreWritesItsRecordsWhenItCloses) {
   const fs::path file = dir / "Data" / "PlayerData.json";
   {
     rt::Prefs p;
+    ASSERT_TRUE(p.Open((dir / "prefs.sqlite3").string()));
+    p.SetInt("Old", 1);
+  }
+  {
+    rt::Prefs p;
     ASSERT_TRUE(p.Open((dir / "prefs.sqlite3").string(), true));
     ASSERT_EQ(rt::Files::journal(), &p);
+    EXPECT_EQ(p.GetInt("Old"), 1);
+    p.DeleteAll();
+    p.SetIntWithNextCommit("Index", 7);
     {
       rt::SaveGroup moment(p);
       p.SetInt("Day", 3);
@@ -280,6 +288,8 @@ TEST_F(PrefsFilesTest, AScratchStoreWritesItsRecordsWhenItCloses) {
   rt::Prefs again;
   ASSERT_TRUE(again.Open((dir / "prefs.sqlite3").string(), true));
   EXPECT_EQ(again.GetInt("Day"), 3);
+  EXPECT_EQ(again.GetInt("Index"), 7);
+  EXPECT_FALSE(again.HasKey("Old"));
 }
 
 }  // namespace
