@@ -188,49 +188,70 @@ Assets::~Assets() = default;
 
 void Assets::SetRoot(const fs::path& root) {
   root_ = root;
+  resolved_.clear();
   std::error_code ec;
   canonicalRoot_ = fs::weakly_canonical(root_, ec);
 }
 void Assets::SetPlatform(Platform* p) { impl_->platform = p; }
+
+namespace {
+
+enum class Below { Missing, Plain, Linked };
+// What lies at `p` below `root`, one component at a time without following links: missing, a
+// plain path, or one with a link on the way.
+Below LookBelow(const fs::path& root, const fs::path& p) {
+  std::error_code ec;
+  fs::path at = root;
+  Below seen = Below::Plain;
+  for (const fs::path& part : p.lexically_relative(root)) {
+    at /= part;
+    const auto type = fs::symlink_status(at, ec).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none) return Below::Missing;
+    if (type == fs::file_type::symlink) seen = Below::Linked;
+  }
+  return seen;
+}
+
+}  // namespace
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
   if (!IsSafeRelativePath(address)) {
     Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
     return false;
   }
-  fs::path p = root_ / fs::path(address);
   std::error_code ec;
-  if (!fs::exists(p, ec) && !fs::path(address).has_extension()) {
-    for (const char* ext : {".png", ".jpg", ".json", ".txt", ".wav", ".mp3", ".ogg", ".mp4", ".webm"}) {
-      fs::path q = p;
-      q += ext;
-      if (fs::exists(q, ec)) {
-        p = q;
-        break;
+  fs::path p;
+  Below below = Below::Missing;
+  if (const auto known = resolved_.find(address); known != resolved_.end()) {
+    p = known->second;
+    below = LookBelow(root_, p);
+    if (below == Below::Missing) resolved_.erase(known);
+  }
+  if (below == Below::Missing) {
+    p = root_ / fs::path(address);
+    if (!fs::exists(p, ec) && !fs::path(address).has_extension()) {
+      for (const char* ext : {".png", ".jpg", ".json", ".txt", ".wav", ".mp3", ".ogg", ".mp4", ".webm"}) {
+        fs::path q = p;
+        q += ext;
+        if (fs::exists(q, ec)) {
+          p = q;
+          break;
+        }
       }
+    }
+    below = LookBelow(root_, p);
+  }
+  // A link inside the content must not lead outside it either. The address has no ".." (see
+  // above), so only a link below the root can: without one nothing needs resolving.
+  if (below == Below::Linked) {
+    const fs::path canon = fs::weakly_canonical(p, ec);
+    auto rel = canon.lexically_relative(canonicalRoot_);
+    if (rel.empty() || *rel.begin() == "..") {
+      Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
+      return false;
     }
   }
-  if (fs::exists(p, ec)) {
-    // A link inside the content must not lead outside it either. The address has no ".." (see
-    // above), so only a link below the root can: without one nothing needs resolving.
-    bool linked = false;
-    fs::path at = root_;
-    for (const fs::path& part : p.lexically_relative(root_)) {
-      at /= part;
-      if (fs::is_symlink(at, ec)) {
-        linked = true;
-        break;
-      }
-    }
-    if (linked) {
-      const fs::path canon = fs::weakly_canonical(p, ec);
-      auto rel = canon.lexically_relative(canonicalRoot_);
-      if (rel.empty() || *rel.begin() == "..") {
-        Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
-        return false;
-      }
-    }
-  }
+  if (below != Below::Missing) resolved_.emplace(address, p);
   out = p;
   return true;
 }
@@ -485,6 +506,8 @@ AssetHandle<AudioClip> Assets::LoadAudioAgain(const std::string& address) {
 
 std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
   std::vector<Held> out;
+  // A file changed: an address without its extension may lead to another one now.
+  resolved_.clear();
   if (!IsSafeRelativePath(file)) return out;
   const fs::path changed = (root_ / fs::path(file)).lexically_normal();
   // Addresses may leave out the extension; each is matched by the file it resolves to now.

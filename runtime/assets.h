@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/assets_types.h"
@@ -133,6 +134,9 @@ class Assets {
   void CollectOnNeed();
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;  // root_ with its links resolved, once
+  // Addresses resolved to files that were there, so a look-up costs one check that the file still
+  // is rather than one per extension and per folder; forgotten when content changes. Game thread.
+  mutable std::unordered_map<std::string, std::filesystem::path> resolved_;
   bool waitForDecodes_ = false;
   std::unique_ptr<Impl> impl_;
 };

@@ -67,6 +67,24 @@ TEST_F(AssetsTest, ALinkInsideTheRootThatLeadsOutIsRefused) {
   EXPECT_TRUE(log->Contains("콘텐츠 폴더 밖을 가리키는 주소라"));
 }
 
+// Addresses are remembered as the files they led to, and follow the files when they change: one
+// removed is missing, one put in its place under another extension is found.
+TEST_F(AssetsTest, AnAddressFollowsItsFileWhenTheFileChanges) {
+  auto& assets = engine->assets();
+  fs::path p;
+  ASSERT_TRUE(assets.Resolve("Assets/Images/p", p));
+  EXPECT_EQ(p, root / "Assets/Images/p.png");
+  fs::remove(root / "Assets/Images/p.png");
+  EXPECT_FALSE(assets.Exists("Assets/Images/p"));
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(root / "Assets/Images/p.jpg", "jpeg"));
+  ASSERT_TRUE(assets.Resolve("Assets/Images/p", p));
+  EXPECT_EQ(p, root / "Assets/Images/p.jpg");
+  // A link put in later under a remembered address is still checked: the file it replaced is gone.
+  fs::remove(root / "Assets/Images/p.jpg");
+  fs::create_symlink(root.parent_path() / (root.filename().string() + "-secret.txt"), root / "Assets/Images/p.jpg");
+  EXPECT_FALSE(assets.Resolve("Assets/Images/p", p));
+}
+
 TEST_F(AssetsTest, AMissingAssetFailsWithItsAddressInTheLog) {
   auto h = engine->assets().LoadPicture("Assets/Images/missing.png");
   Step();
