@@ -89,10 +89,7 @@ bool Files::CreateDirectory(const fs::path& p) {
 
 std::optional<std::string> Files::ReadText(const fs::path& p) {
   if (journal_ && journal_->Covers(p))
-    if (auto held = journal_->Held(p)) {
-      if (held->starts_with("\xEF\xBB\xBF")) held->erase(0, 3);
-      return held;
-    }
+    if (auto held = journal_->Held(p)) return std::string(StripBom(*held));
   // Non-blocking, so opening a pipe returns at once; the type is then checked on what was opened.
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;

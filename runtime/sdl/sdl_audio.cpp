@@ -78,6 +78,14 @@ void Mixer::Release(int channel) {
   used_[static_cast<std::size_t>(channel)] = false;
 }
 
+namespace {
+SDL_RWops* OpenFile(const std::string& path, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) error = SDL_GetError();
+  return rw;
+}
+}  // namespace
+
 bool Mixer::DecodeSilently(const std::string& path, AudioClipData& out, std::string& error) {
   // Silent, but the clip still has its length, which the story waits on.
   return MeasureClip(path, out, error);
@@ -87,11 +95,8 @@ bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& err
   if (!open_) return DecodeSilently(path, out, error);
   // SDL_mixer's loaders share state; whoever calls, one clip is decoded at a time.
   std::lock_guard lock(loadMu_);
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    error = SDL_GetError();
-    return false;
-  }
+  SDL_RWops* rw = OpenFile(path, error);
+  if (!rw) return false;
   Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);
   if (!c) {
     error = Mix_GetError();
@@ -108,11 +113,8 @@ bool Mixer::Decode(const std::string& path, AudioClipData& out, std::string& err
 bool Mixer::OpenStream(const std::string& path, AudioClipData& out, std::string& error) const {
   if (!open_) return DecodeSilently(path, out, error);
   std::lock_guard lock(loadMu_);
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    error = SDL_GetError();
-    return false;
-  }
+  SDL_RWops* rw = OpenFile(path, error);
+  if (!rw) return false;
   Mix_Music* m = Mix_LoadMUS_RW(rw, 1);
   if (!m) {
     error = Mix_GetError();

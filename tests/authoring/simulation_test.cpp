@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/rich_text.h"
 #include "script/authoring/simulation_report.h"
 #include "tests/authoring/authoring_fixture.h"
 #include "tests/authoring/run_program.h"
@@ -150,17 +151,8 @@ fs::path Scratch(const std::string& tag) {
 // A line's words without its look: typed text carries colour tags per character and breaks at
 // every "/", text shown at once tags each segment and breaks once.
 std::string Words(const std::string& shown) {
-  std::string out;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == '<') {
-      const auto close = shown.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    if (shown[i] != '\n') out += shown[i];
-  }
+  std::string out = rt::PlainText(shown);
+  std::erase(out, '\n');
   return out;
 }
 
