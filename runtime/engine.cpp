@@ -60,6 +60,8 @@ void Engine::ForEachBehaviour(Object& o, F&& fn) {
 
 void Engine::RegisterBehaviour(Behaviour& b) {
   behaviours_.emplace_back(b.object().ref(), &b);
+  unstarted_.emplace_back(b.object().ref(), &b);
+  updatersStale_ = true;
   awakeQueue_.emplace_back(b.object().ref(), &b);
   if (building_ == 0 && b.object().live()) FlushAwake();
 }
@@ -285,7 +287,7 @@ double Engine::SecondsUntilNextStep() const {
   // one that is live now is woken by the next step.
   for (const auto& [ref, b] : awakeQueue_)
     if (ref && !b->awoken_ && ref->live()) return 0;
-  for (const auto& [ref, b] : behaviours_)
+  for (const auto& [ref, b] : unstarted_)
     if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
   return std::min(scheduler_.SecondsUntilWake(), wakeWithin_);
 }
@@ -320,9 +322,8 @@ void Engine::Step(double dt) {
   scheduler_.ResumePhase(dt);
 
   // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
-  const std::size_t n = behaviours_.size();
-  // Live and active in hierarchy, found in one walk up: this runs for every behaviour twice a
-  // frame, so the walk's answer is kept until an active flag or a parent changes somewhere.
+  // Live and active in hierarchy, found in one walk up: the walk's answer is kept until an
+  // active flag or a parent changes somewhere.
   auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
     const Object* o = e.first.get();
     Behaviour& b = *e.second;
@@ -341,17 +342,29 @@ void Engine::Step(double dt) {
     b.walk_.activeInLiveTree = ok;
     return ok;
   };
-  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-    auto e = behaviours_[i];
-    // Most have started long ago: the cheap test first, the walk to the root only for the rest.
+  // Behaviours made by a Start wait for the next frame's starts, as they would in one walk.
+  const std::size_t n = unstarted_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto e = unstarted_[i];
     if (e.first && !e.second->started_ && runnable(e)) {
       e.second->started_ = true;
       e.second->Start();
     }
   }
-  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-    auto e = behaviours_[i];
-    if (runnable(e) && e.second->started_) e.second->Update();
+  std::erase_if(unstarted_, [](const auto& e) { return !e.first || e.second->started_; });
+  if (updatersStale_) {
+    updaters_.clear();
+    for (const auto& e : behaviours_)
+      if (e.first && e.second->updates_) updaters_.push_back(e);
+    updatersStale_ = false;
+  }
+  // Behaviours made during the walk get their first Update next frame: the list stays as it is
+  // until then.
+  for (std::size_t i = 0; i < updaters_.size(); ++i) {
+    const auto e = updaters_[i];
+    if (!runnable(e) || !e.second->started_) continue;
+    e.second->Update();
+    if (!e.second->updates_) updatersStale_ = true;
   }
 
   // 4. End of frame.
@@ -386,7 +399,7 @@ void Engine::Step(double dt) {
     }
   }
   // Forget behaviours of destroyed objects.
-  std::erase_if(behaviours_, [](const auto& e) { return !e.first; });
+  if (std::erase_if(behaviours_, [](const auto& e) { return !e.first; }) > 0) updatersStale_ = true;
   input_.EndFrame();
   clock.SetEndPhase(false);
 

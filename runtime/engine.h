@@ -141,6 +141,12 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Pending pending_;
   std::vector<std::pair<ObjectRef, Behaviour*>> behaviours_;
+  // The frame's two walks over behaviours, kept in registration order: those not started yet
+  // (most start in the frame they are made), and those with an Update of their own, rebuilt
+  // from `behaviours_` when it changes.
+  std::vector<std::pair<ObjectRef, Behaviour*>> unstarted_;
+  std::vector<std::pair<ObjectRef, Behaviour*>> updaters_;
+  bool updatersStale_ = true;
   std::vector<std::pair<ObjectRef, Behaviour*>> awakeQueue_;
   std::vector<ObjectRef> destroyQueue_;
   int building_ = 0;

@@ -101,7 +101,10 @@ class Behaviour : public Component {
   virtual void Awake() {}
   // Before the first Update, in the behaviours phase of the frame.
   virtual void Start() {}
-  virtual void Update() {}
+  // A behaviour that does not override this is dropped from the frame's update walk the first
+  // time it is called: most behaviours only react to events and routines. An override must not
+  // call this one.
+  virtual void Update() { updates_ = false; }
   // When the object is destroyed; its routines have already been stopped.
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -117,6 +120,7 @@ class Behaviour : public Component {
   friend class Object;
   bool awoken_ = false;
   bool started_ = false;
+  bool updates_ = true;
   // Whether the object was active in a live tree at a hierarchy generation; a copy starts
   // unknown, since it sits on another object.
   struct WalkCache {

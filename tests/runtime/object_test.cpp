@@ -12,7 +12,10 @@ namespace {
 struct Probe : rt::Behaviour {
   std::vector<std::string>* log = nullptr;
   std::string tag;
-  void Awake() override { log->push_back(tag + " awake"); }
+  // A probe added to a live object wakes inside Add, before its log is set.
+  void Awake() override {
+    if (log) log->push_back(tag + " awake");
+  }
   void Start() override { log->push_back(tag + " start"); }
   void Update() override { log->push_back(tag + " update"); }
   void OnDestroy() override { log->push_back(tag + " destroy"); }
@@ -118,6 +121,51 @@ TEST_F(ObjectTest, BehavioursAwakeAfterTheLayoutStartBeforeTheirFirstUpdate) {
   engine.Find("a")->SetActive(false);
   engine.Step(1.0 / 60);
   EXPECT_EQ(log, std::vector<std::string>{"b update"});
+}
+
+// Makes a probe from its second Update, the way a panel copies a template mid-game.
+struct Spawner : rt::Behaviour {
+  std::vector<std::string>* log = nullptr;
+  int updates = 0;
+  void Update() override {
+    log->push_back("spawner update");
+    if (++updates != 2) return;
+    auto& p = object().AddChild("late").Add<Probe>();
+    p.log = log;
+    p.tag = "late";
+  }
+};
+
+TEST_F(ObjectTest, BehavioursMadeOrShownMidGameStartAndUpdateInTheirTurn) {
+  rt::Object* hidden = nullptr;
+  Load([&](rt::Scene& s) {
+    s.CreateObject("m").Add<Manager>();
+    auto& a = s.CreateObject("a").Add<Probe>();
+    a.log = &log;
+    a.tag = "a";
+    s.CreateObject("s").Add<Spawner>().log = &log;
+    hidden = &s.CreateObject("h");
+    auto& h = hidden->Add<Probe>();
+    h.log = &log;
+    h.tag = "h";
+    hidden->SetActive(false);
+  });
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"a awake", "h awake", "a start", "a update", "spawner update"}));
+  log.clear();
+  // Made during the update walk: its start and first update wait a frame.
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"a update", "spawner update"}));
+  log.clear();
+  hidden->SetActive(true);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"h start", "late start", "a update", "spawner update", "h update",
+                                           "late update"}));
+  log.clear();
+  engine.Find("m")->Get<Manager>()->enabled = false;
+  engine.Find("a")->SetActive(false);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"spawner update", "h update", "late update"}));
 }
 
 TEST_F(ObjectTest, GetInstanceFindsTheSceneInstanceOrCreatesOneNamedObject) {
