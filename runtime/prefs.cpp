@@ -59,6 +59,7 @@ void Prefs::Close() {
   for (const auto& [rel, bytes] : held_) Files::ReplaceFile(folder_ / rel, bytes, false);
   held_.clear();
   inPlace_.clear();
+  inFolder_.clear();
   depth_ = 0;
   if (Files::journal() == this) Files::SetJournal(nullptr);
   for (sqlite3_stmt** st : {&upsert_, &remove_, &journalPut_, &journalDone_}) {
@@ -252,9 +253,14 @@ void Prefs::EndGroup() {
 
 std::optional<std::string> Prefs::InFolder(const fs::path& p) const {
   if (folder_.empty()) return std::nullopt;
+  const bool keep = p.is_absolute();
+  if (keep)
+    if (auto it = inFolder_.find(p.native()); it != inFolder_.end()) return it->second;
   const fs::path rel = Absolute(p).lexically_relative(folder_);
-  const std::string s = rel.generic_string();
-  if (!PlainRelative(s)) return std::nullopt;
+  std::optional<std::string> s = rel.generic_string();
+  if (!PlainRelative(*s)) s.reset();
+  // Bounded, should a caller write under ever new names.
+  if (keep && inFolder_.size() < 256) inFolder_.emplace(p.native(), s);
   return s;
 }
 

@@ -96,6 +96,10 @@ class Prefs : public FileJournal {
   // A scratch store's records and keys, not yet on disk.
   std::map<std::string, std::string> held_;
   Staged unwritten_;
+  // Where each path asked about lies in the folder: the same few records are written at every
+  // saving moment, and working it out takes a dozen allocations. Absolute paths only, since a
+  // relative one means what the working folder makes of it.
+  mutable std::map<std::string, std::optional<std::string>, std::less<>> inFolder_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

@@ -292,4 +292,21 @@ TEST_F(PrefsFilesTest, AScratchStoreWritesItsRecordsWhenItCloses) {
   EXPECT_FALSE(again.HasKey("Old"));
 }
 
+// A store knows its files by where they lie, also after it moved to another folder and for
+// paths that only spell a way into it.
+TEST_F(PrefsFilesTest, AStoreCoversTheFilesOfTheFolderItIsOpenIn) {
+  const fs::path first = dir / "a", second = dir / "b";
+  ASSERT_TRUE(rt::Files::CreateDirectory(first) && rt::Files::CreateDirectory(second));
+  rt::Prefs p;
+  ASSERT_TRUE(p.Open((first / "prefs.sqlite3").string()));
+  const fs::path record = first / "Data" / "AutoData.json";
+  EXPECT_TRUE(p.Covers(record));
+  EXPECT_TRUE(p.Covers(second / ".." / "a" / "Data" / "AutoData.json"));
+  EXPECT_FALSE(p.Covers(first / ".." / "b" / "AutoData.json"));
+  EXPECT_FALSE(p.Covers(dir / "AutoData.json"));
+  ASSERT_TRUE(p.Open((second / "prefs.sqlite3").string()));
+  EXPECT_FALSE(p.Covers(record));
+  EXPECT_TRUE(p.Covers(second / "Data" / "AutoData.json"));
+}
+
 }  // namespace
