@@ -209,7 +209,7 @@ TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
   const std::string keptText = ReadAll(transcripts / "run-12.jsonl");
   const auto same = authoring_test::RunProgram(
       {GAME_EXE, "--headless", "--autoplay", "--scene", "game", "--seed", "12", "--data-dir",
-       (scratch / "same-data").string(), "--frame-time", "0.25", "--text-speed", "1"},
+       (scratch / "same-data").string(), "--frame-time", j["frameTime"].dump(), "--text-speed", "1"},
       scratch);
   ASSERT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(keptText, same.out);

@@ -54,7 +54,7 @@ std::string HelpText() {
        "  --choose P         how panels are pressed: first, random or K (default: first)\n"
        "  --json             print the report as one JSON object instead of a table\n"
        "  --html FILE        also write the report as a page with charts\n"
-       "  --frame-time S     seconds per frame the games play at (default: 0.25)\n"
+       "  --frame-time S     seconds per frame the games play at (default: 0.5)\n"
        "  --text-speed T     the games' text speed setting (default: 1, each line at once); at\n"
        "                     the defaults the story plays as at the game's own frame time and\n"
        "                     speed, only the moments a line's text and a notice appear differ\n"

@@ -35,9 +35,9 @@ struct SimulatorOptions {
 class Simulator {
  public:
   // The story plays the same at this frame time, with every line shown at once, as at the game's
-  // own frame time and text speed (what differs is when a line's text and a notice appear), in
-  // a twentieth of the steps: a typed line takes a step per character.
-  static constexpr double kFrameTime = 0.25;
+  // own frame time and text speed (what differs is when a line's text, a notice and an ad's
+  // loading appear), in a small part of the steps: a typed line takes a step per character.
+  static constexpr double kFrameTime = 0.5;
   static constexpr float kTextSpeed = 1;
   // The game built beside this program, else the one of the build.
   static std::filesystem::path DefaultGame();
