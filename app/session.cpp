@@ -43,12 +43,14 @@ namespace {
 
 constexpr const char* kAppFolder = "last-year";
 
-void PrintJsonLine(const rt::Json& j) {
-  const std::string s = j.dump(-1, ' ', false, rt::Json::error_handler_t::replace);
-  std::fwrite(s.data(), 1, s.size(), stdout);
+// One event a line, each out at once: a run killed mid-write leaves every line before whole.
+void PrintLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+void PrintJsonLine(const rt::Json& j) { PrintLine(j.dump(-1, ' ', false, rt::Json::error_handler_t::replace)); }
 
 int SceneIndex(const std::string& name) {
   if (name == "logo") return rt::kSceneLogo;
@@ -102,7 +104,7 @@ bool SetTextSpeed(const fs::path& file, float speed) {
 int RunHeadless(const Options& o) {
   rt::HeadlessPlatform platform;
   rt::Engine engine(platform);
-  rt::Transcript::Instance().SetSink(PrintJsonLine);
+  rt::Transcript::Instance().SetLineSink(PrintLine);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
 
@@ -165,7 +167,7 @@ int RunHeadless(const Options& o) {
   // Crash runs learn from it where the writes of a whole run fall.
   if (o.crashAtWrite > 0 || o.crashAtFrame > 0) end["writes"] = rt::Files::durableWrites();
   rt::Report("end", end);
-  rt::Transcript::Instance().SetSink(nullptr);
+  rt::Transcript::Instance().SetLineSink(nullptr);
   return 0;
 }
 
@@ -262,7 +264,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   if (o.verbose || !o.headless) log.AddSink(rt::MakeStderrSink());
   if (rt::Transcript::Instance().enabled())
     log.AddSink(rt::MakeCallbackSink([](std::string_view line) {
-      rt::Report("log", rt::Json{{"text", std::string(line)}});
+      rt::Event("log").Add("text", line);
     }));
 
   const fs::path content = o.content.empty() ? fs::path(DefaultContentDir()) : fs::path(o.content);

@@ -12,13 +12,94 @@ Transcript& Transcript::Instance() {
   return t;
 }
 
+void Transcript::SetSink(std::function<void(const Json&)> sink) {
+  sink_ = std::move(sink);
+  if (sink_) lineSink_ = nullptr;
+}
+
+void Transcript::SetLineSink(std::function<void(std::string_view)> sink) {
+  lineSink_ = std::move(sink);
+  if (lineSink_) sink_ = nullptr;
+}
+
 void Transcript::Emit(const std::string& event, Json fields) {
-  if (!sink_) return;
-  Json j = Json::object();
-  j["event"] = event;
-  if (fields.is_object())
-    for (auto& [k, v] : fields.items()) j[k] = v;
-  sink_(j);
+  if (sink_) {
+    Json j = Json::object();
+    j["event"] = event;
+    if (fields.is_object())
+      for (auto& [k, v] : fields.items()) j[k] = v;
+    sink_(j);
+  } else if (lineSink_) {
+    Event e(event);
+    if (fields.is_object())
+      for (const auto& [k, v] : fields.items())
+        if (k != "event") e.Add(k, v);
+  }
+}
+
+void Transcript::EmitLine(std::string_view line) {
+  if (lineSink_) {
+    lineSink_(line);
+  } else if (sink_) {
+    Json j = Json::parse(line, nullptr, false);
+    if (!j.is_discarded()) sink_(j);
+  }
+}
+
+Event::Event(std::string_view name) : on_(Transcript::Instance().enabled()) {
+  if (!on_) return;
+  line_.reserve(160);
+  line_ = "{\"event\":";
+  detail::WriteJsonString(line_, name);
+}
+
+Event::~Event() {
+  if (!on_) return;
+  line_ += '}';
+  Transcript::Instance().EmitLine(line_);
+}
+
+Event& Event::Key(std::string_view key) {
+  line_ += ',';
+  detail::WriteJsonString(line_, key);
+  line_ += ':';
+  return *this;
+}
+
+Event& Event::Add(std::string_view key, std::string_view value) {
+  if (on_) detail::WriteJsonString(Key(key).line_, value);
+  return *this;
+}
+
+Event& Event::Add(std::string_view key, long long value) {
+  if (on_) detail::WriteJsonNumber(Key(key).line_, value);
+  return *this;
+}
+
+Event& Event::Add(std::string_view key, bool value) {
+  if (on_) Key(key).line_ += value ? "true" : "false";
+  return *this;
+}
+
+Event& Event::Add(std::string_view key, const std::vector<std::string>& values) {
+  if (!on_) return *this;
+  Key(key).line_ += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) line_ += ',';
+    detail::WriteJsonString(line_, values[i]);
+  }
+  line_ += ']';
+  return *this;
+}
+
+Event& Event::Add(std::string_view key, const Json& value) {
+  if (!on_) return *this;
+  Key(key);
+  if (value.is_string())
+    detail::WriteJsonString(line_, value.get_ref<const std::string&>());
+  else
+    line_ += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return *this;
 }
 
 Autoplay& Autoplay::Instance() {

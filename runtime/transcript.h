@@ -19,18 +19,50 @@ class Button;
 class Transcript {
  public:
   static Transcript& Instance();
-  void SetSink(std::function<void(const Json&)> sink) { sink_ = std::move(sink); }
-  bool enabled() const { return static_cast<bool>(sink_); }
+  // Each event as a tree, for a reader that looks into them; or as its line of text (compact
+  // JSON, no newline), for one that only writes them on.
+  void SetSink(std::function<void(const Json&)> sink);
+  void SetLineSink(std::function<void(std::string_view)> sink);
+  bool enabled() const { return static_cast<bool>(sink_) || static_cast<bool>(lineSink_); }
   // `event` names the kind; `fields` are added after it in their order.
   void Emit(const std::string& event, Json fields = Json::object());
+  // A whole event's line, as Event writes it.
+  void EmitLine(std::string_view line);
 
  private:
   std::function<void(const Json&)> sink_;
+  std::function<void(std::string_view)> lineSink_;
 };
 
 inline void Report(const std::string& event, Json fields = Json::object()) {
   Transcript::Instance().Emit(event, std::move(fields));
 }
+
+// An event written straight as its line, for the ones every line or command of the story
+// reports: `Event("line").Add("index", 3).Add("text", s);` emits when it goes out of scope, and
+// costs nothing when no transcript is kept. The line is the one Report writes for the same
+// fields.
+class Event {
+ public:
+  explicit Event(std::string_view name);
+  ~Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  Event& Add(std::string_view key, std::string_view value);
+  Event& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
+  Event& Add(std::string_view key, const std::string& value) { return Add(key, std::string_view(value)); }
+  Event& Add(std::string_view key, long long value);
+  Event& Add(std::string_view key, int value) { return Add(key, static_cast<long long>(value)); }
+  Event& Add(std::string_view key, bool value);
+  Event& Add(std::string_view key, const std::vector<std::string>& values);
+  Event& Add(std::string_view key, const Json& value);
+
+ private:
+  Event& Key(std::string_view key);
+  bool on_;
+  std::string line_;
+};
 
 // A changed content file read again while the game runs: the file (relative to the content
 // folder), the playing scenario and the index of its line on show, and whether the new file was

@@ -125,7 +125,7 @@ rt::Routine DialogueManager::C_GetDialogue(std::string fileName) {
   dialogue = std::move(loaded);
   shownIndex_ = -1;
   SetSkipButton(fileName);
-  rt::Report("scenario", rt::Json{{"name", fileName}});
+  rt::Event("scenario").Add("name", fileName);
 
   co_await C_FadeLoadingCover();
   co_await rt::WaitWhile([this] { return ChoicePanelActive(); });
@@ -160,7 +160,7 @@ rt::Routine DialogueManager::C_LoadDialogue(std::string fileName, int targetInde
   dialogue = std::move(loaded);
   shownIndex_ = -1;
   SetSkipButton(fileName);
-  rt::Report("scenario", rt::Json{{"name", fileName}});
+  rt::Event("scenario").Add("name", fileName);
 
   co_await rt::WaitWhile([this] { return ChoicePanelActive(); });
   co_await rt::Seconds(0.5);
@@ -204,7 +204,7 @@ void DialogueManager::StopVoices() {
 }
 
 void DialogueManager::ReportCommand(const command::Parsed& command) const {
-  rt::Report("command", rt::Json{{"scenario", nowScenarioName}, {"index", index}, {"word", command.word}, {"args", command.parts}});
+  rt::Event("command").Add("scenario", nowScenarioName).Add("index", index).Add("word", command.word).Add("args", command.parts);
 }
 
 rt::Routine DialogueManager::C_Click() {
@@ -286,10 +286,11 @@ rt::Routine DialogueManager::C_Typing() {
     if (delay > 0) co_await rt::Seconds(delay);
   }
   const rt::Text* box = dialogueText.get();
-  rt::Report("line", rt::Json{{"scenario", nowScenarioName},
-                              {"index", index},
-                              {"speaker", line.이름},
-                              {"text", box ? box->text : std::string()}});
+  rt::Event("line")
+      .Add("scenario", nowScenarioName)
+      .Add("index", index)
+      .Add("speaker", line.이름)
+      .Add("text", box ? std::string_view(box->text) : std::string_view());
   if (Settings().touchMode)
     DialogueTail();
   else
@@ -334,7 +335,7 @@ void DialogueManager::ShowLineAgain() {
   if (rt::Text* t = dialogueText.get()) t->text = text;
   ShowNameBox(line);
   if (rt::Text* n = nameText.get()) n->text = line.이름;
-  rt::Report("line", rt::Json{{"scenario", nowScenarioName}, {"index", shownIndex_}, {"speaker", line.이름}, {"text", text}});
+  rt::Event("line").Add("scenario", nowScenarioName).Add("index", shownIndex_).Add("speaker", line.이름).Add("text", text);
 }
 
 void DialogueManager::DialogueTail() {

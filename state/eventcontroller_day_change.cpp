@@ -142,9 +142,10 @@ std::string Eventcontroller::BeginNewDay() {
   calendar.SetDate();
   rt::Prefs& prefs = rt::PlayerPrefs();
   prefs.SetInt("Day", calendar.day);
-  rt::Report("day", rt::Json{{"day", calendar.day},
-                             {"date", DayManager::MakeDateString(calendar.day)},
-                             {"weekday", DayManager::MakeYoilString(calendar.day)}});
+  rt::Event("day")
+      .Add("day", calendar.day)
+      .Add("date", DayManager::MakeDateString(calendar.day))
+      .Add("weekday", DayManager::MakeYoilString(calendar.day));
 
   const std::string name = GetScenario();
   rt::Debug("새 날의 시나리오: " + name);

@@ -155,7 +155,7 @@ void PlayerDataController::ChangeStat(std::string _stat, int _amount, bool _noti
   if (int* field = FindStat(Data().playerData, _stat)) {
     const long long v = static_cast<long long>(*field) + _amount;
     *field = static_cast<int>(std::clamp<long long>(v, 0, UpperBound(_stat)));
-    rt::Report("stat", rt::Json{{"name", _stat}, {"value", *field}});
+    rt::Event("stat").Add("name", _stat).Add("value", *field);
   } else {
     rt::Debug("알 수 없는 스탯 이름이라 바꾸지 않습니다: " + _stat);
   }
@@ -292,7 +292,7 @@ rt::Routine PlayerDataController::C_OutputSystem(std::string _result) {
       box.size.x = t->PreferredWidth() + 60;
     }
   }
-  rt::Report("notice", rt::Json{{"text", _result}, {"color", color}});
+  rt::Event("notice").Add("text", _result).Add("color", color);
 
   auto slide = [boxRef](float fromY, float toY, float fromAlpha, float toAlpha) {
     return [=](float p) {
