@@ -3,11 +3,13 @@
 // is missing keeps the record's default. RT_RECORD(Type, field, ...) declares both directions.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 #include <optional>
@@ -114,22 +116,38 @@ struct JsonWriter {
   int depth = 0;
   void Break() {
     if (indent < 0) return;
+    static constexpr char kSpaces[] = "                                                                ";
     out += '\n';
-    out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
-  }
-  // Opens the object on its first field; `first` is cleared.
-  void Key(const char* name, bool& first) {
-    if (first) {
-      out += '{';
-      ++depth;
-    } else {
-      out += ',';
+    for (std::size_t n = static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth); n > 0;) {
+      const std::size_t step = std::min(n, sizeof kSpaces - 1);
+      out.append(kSpaces, step);
+      n -= step;
     }
+  }
+  // Opens the object on its first field; `first` is cleared. `quoted` is the name in quotes
+  // followed by ": ", as the record macro spells it; compact text drops the space. A saved
+  // catalogue has thousands of fields: each is put together here and appended once.
+  void Key(std::string_view quoted, bool& first) {
+    char buf[160];
+    std::size_t n = 0;
+    buf[n++] = first ? '{' : ',';
+    if (first) ++depth;
     first = false;
-    Break();
-    out += '"';
-    out += name;
-    out += indent < 0 ? "\":" : "\": ";
+    const std::size_t spaces = indent < 0 ? 0 : static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth);
+    const std::size_t name = indent < 0 ? quoted.size() - 1 : quoted.size();
+    if (n + 1 + spaces + name > sizeof buf) {
+      out.append(buf, n);
+      Break();
+      out.append(quoted.data(), name);
+      return;
+    }
+    if (indent >= 0) {
+      buf[n++] = '\n';
+      std::memset(buf + n, ' ', spaces);
+      n += spaces;
+    }
+    std::memcpy(buf + n, quoted.data(), name);
+    out.append(buf, n + name);
   }
   void EndObject(bool empty) {
     if (empty) {
@@ -193,8 +211,8 @@ void WriteJsonValue(JsonWriter& w, const T& v) {
 }
 }  // namespace detail
 
-#define RT_JSON_WRITE_FIELD(f) \
-  w.Key(#f, first);            \
+#define RT_JSON_WRITE_FIELD(f)                                            \
+  w.Key(std::string_view("\"" #f "\": ", sizeof("\"" #f "\": ") - 1), first); \
   ::rt::detail::WriteJsonValue(w, t.f);
 
 #define RT_JSON_TO_FIELD(f) j[#f] = ::rt::detail::ToJsonValue(t.f);
@@ -240,6 +258,7 @@ bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
 template <class T>
 std::string DumpRecord(const T& r, int indent = -1) {
   std::string out;
+  out.reserve(256);
   detail::JsonWriter w{out, indent};
   WriteRecordJson(w, r);
   return out;
