@@ -79,7 +79,7 @@ rt::Routine ChoiceManager::C_LoadChoiceData(std::string _fileName, bool& ok) {
   const auto loading = handle;
   ChoiceInfo parsed;
   std::string error;
-  if (!rt::ParseRecord(loading.Result()->text, parsed, &error)) {
+  if (!parsedChoices_.Parse(address, loading.Result()->text, parsed, &error)) {
     rt::Debug("선택지 파일을 읽을 수 없습니다: " + address + " (" + error + ")");
     co_return;
   }

@@ -17,6 +17,7 @@
 #include "runtime/components.h"
 #include "runtime/engine.h"
 #include "runtime/guard.h"
+#include "runtime/record_cache.h"
 
 class ChoiceManager : public rt::Behaviour {
  public:
@@ -80,5 +81,6 @@ class ChoiceManager : public rt::Behaviour {
 
   std::string fileName_;
   int openTicket_ = 0;
+  rt::RecordCache<ChoiceInfo> parsedChoices_;
   std::vector<bool> autoPressed_;
 };

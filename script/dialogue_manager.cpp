@@ -74,7 +74,7 @@ rt::Routine DialogueManager::C_ReadScenario(std::string name, 스크립트& out,
   }
   std::string error;
   스크립트 parsed;
-  const bool parsedOk = rt::ParseRecord(handle.Result()->text, parsed, &error);
+  const bool parsedOk = scenarios_.Parse(address, handle.Result()->text, parsed, &error);
   handle.Release();
   if (!parsedOk) {
     rt::Debug("시나리오를 읽을 수 없습니다: " + address + " (" + error + ")");

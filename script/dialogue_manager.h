@@ -10,6 +10,7 @@
 
 #include "runtime/components.h"
 #include "runtime/engine.h"
+#include "runtime/record_cache.h"
 #include "script/command_table.h"
 #include "script/script_records.h"
 #include "script/setting_data.h"
@@ -147,6 +148,7 @@ class DialogueManager : public rt::Behaviour {
   int shownIndex_ = -1;
   // A newer load supersedes one still waiting for its asset.
   int loadTicket_ = 0;
+  rt::RecordCache<스크립트> scenarios_;
   rt::RoutineHandle tail_;
   std::set<std::string> noted_;
 };
