@@ -107,15 +107,26 @@ std::unique_ptr<Scene> Engine::Build(int index) {
   return s;
 }
 
+namespace {
+// The object and everything below it in the frame's walk order: depth first, each parent
+// before its children.
+std::vector<Object*> Subtree(Object& top) {
+  std::vector<Object*> all, next{&top};
+  while (!next.empty()) {
+    Object* o = next.back();
+    next.pop_back();
+    all.push_back(o);
+    for (std::size_t c = o->childCount(); c-- > 0;) next.push_back(o->child(c));
+  }
+  return all;
+}
+}  // namespace
+
 void Engine::UnloadActive() {
   if (!active_) return;
   Object& root = active_->root();
   // Routines go before the objects: a routine's locals may still reach its owner as they unwind.
-  std::function<void(Object&)> stop = [&](Object& o) {
-    scheduler_.StopAllOwnedBy(o);
-    for (std::size_t i = 0; i < o.childCount(); ++i) stop(*o.child(i));
-  };
-  stop(root);
+  scheduler_.StopAllOwnedBy(Subtree(root));
   ForEachBehaviour(root, [](Behaviour& b) { b.OnDestroy(); });
   auto old = std::move(active_);
   old.reset();
@@ -223,16 +234,13 @@ void Engine::ProcessDestroy() {
     for (auto& ref : queue) {
       Object* o = ref.get();
       if (!o) continue;  // an ancestor went first
-      std::vector<Object*> subtree;
-      std::function<void(Object&)> collect = [&](Object& x) {
-        subtree.push_back(&x);
-        for (std::size_t i = 0; i < x.childCount(); ++i) collect(*x.child(i));
-      };
-      collect(*o);
-      for (Object* x : subtree) scheduler_.StopAllOwnedBy(*x);
-      for (Object* x : subtree) ForEachBehaviour(*x, [](Behaviour& b) {
-          b.OnDestroy();
-        });
+      const std::vector<Object*> subtree = Subtree(*o);
+      scheduler_.StopAllOwnedBy(subtree);
+      // Each behaviour once, parents before their children.
+      for (Object* x : subtree) {
+        for (std::size_t i = 0; i < x->componentCount(); ++i)
+          if (auto* b = dynamic_cast<Behaviour*>(x->component(i))) b->OnDestroy();
+      }
       if (Object* again = ref.get()) {
         if (again->parent()) again->DetachFromParent().reset();
       }

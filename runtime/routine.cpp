@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "runtime/clock.h"
 #include "runtime/engine.h"
@@ -112,6 +113,18 @@ void Scheduler::StopAllOwnedBy(const Object& owner) {
   const ObjectRef ref = owner.ref();
   for (auto& e : entries_) {
     if (e.owner == ref && !e.stopped) {
+      e.stopped = true;
+      e.state->done = true;
+    }
+  }
+  if (walking_ == 0) Compact();
+}
+
+void Scheduler::StopAllOwnedBy(const std::vector<Object*>& owners) {
+  if (entries_.empty()) return;
+  const std::unordered_set<const Object*> doomed(owners.begin(), owners.end());
+  for (auto& e : entries_) {
+    if (!e.stopped && e.owner && doomed.count(e.owner.get())) {
       e.stopped = true;
       e.state->done = true;
     }

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <utility>
 
 #include "runtime/clock.h"
@@ -205,6 +206,8 @@ class Scheduler {
   // Stops a routine now; safe from inside the routine itself (it is freed when it next yields).
   void Stop(const RoutineHandle& h);
   void StopAllOwnedBy(const Object& owner);
+  // Those of every object of a subtree, in one pass.
+  void StopAllOwnedBy(const std::vector<Object*>& owners);
   void StopAll();
 
   // Frame phases, called by the engine.

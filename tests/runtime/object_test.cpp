@@ -88,7 +88,9 @@ TEST_F(ObjectTest, DestructionIsDeferredToTheEndOfTheFrame) {
     auto& p = o.Add<Probe>();
     p.log = &log;
     p.tag = "p";
-    o.AddChild("Child");
+    auto& g = o.AddChild("Child").AddChild("Grandchild").Add<Probe>();
+    g.log = &log;
+    g.tag = "g";
   });
   rt::Object* doomed = s.Find("Doomed");
   rt::ObjectRef ref = doomed->ref();
@@ -101,7 +103,11 @@ TEST_F(ObjectTest, DestructionIsDeferredToTheEndOfTheFrame) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(childRef);
   EXPECT_EQ(s.Find("Doomed"), nullptr);
-  EXPECT_EQ(log.back(), "p destroy");
+  // Each behaviour of the subtree hears of it once, parents before their children.
+  std::vector<std::string> destroys;
+  for (const std::string& l : log)
+    if (l.ends_with("destroy")) destroys.push_back(l);
+  EXPECT_EQ(destroys, (std::vector<std::string>{"p destroy", "g destroy"}));
 }
 
 TEST_F(ObjectTest, BehavioursAwakeAfterTheLayoutStartBeforeTheirFirstUpdate) {
