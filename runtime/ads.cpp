@@ -95,8 +95,9 @@ void Fire(const std::function<void()>& fn) {
 void SimulatedAds::Tick() {
   const bool fills = outcome != AdOutcome::NoFill;
   // A notification handler may destroy or create ad objects; walk a copy and re-check.
-  auto ads = ads_;
-  for (RewardedAd* ad : ads) {
+  ticking_.assign(ads_.begin(), ads_.end());
+  for (std::size_t i = 0; i < ticking_.size(); ++i) {
+    RewardedAd* ad = ticking_[i];
     if (std::find(ads_.begin(), ads_.end(), ad) == ads_.end()) continue;
     if (ad->loading_ && fills && --ad->framesToLoad_ <= 0) {
       ad->loading_ = false;

@@ -105,6 +105,7 @@ class SimulatedAds {
   void TickRewarded(RewardedAd& ad, bool fills);
   void TickReroll();
   std::vector<RewardedAd*> ads_;
+  std::vector<RewardedAd*> ticking_;  // Tick's copy, kept to allocate once
   RerollAds reroll_;
   std::unique_ptr<AdFace> face_;
 };

@@ -161,11 +161,11 @@ void Engine::DontDestroyOnLoad(Object& o) {
   o.SetParent(persistent_->root());
 }
 
-std::vector<Object*> Engine::roots() {
-  std::vector<Object*> r;
-  if (active_) r.push_back(&active_->root());
-  r.push_back(&persistent_->root());
-  return r;
+const std::vector<Object*>& Engine::roots() {
+  roots_.clear();
+  if (active_) roots_.push_back(&active_->root());
+  roots_.push_back(&persistent_->root());
+  return roots_;
 }
 
 Object* Engine::Find(std::string_view name) {

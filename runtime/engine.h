@@ -60,8 +60,9 @@ class Engine {
   Scene& persistentScene() { return *persistent_; }
   // Moves a top-level object into the scene that survives scene changes.
   void DontDestroyOnLoad(Object& o);
-  // The roots the frame walks: the active scene, then the persistent one.
-  std::vector<Object*> roots();
+  // The roots the frame walks: the active scene, then the persistent one. The list is the
+  // engine's, made again by each call.
+  const std::vector<Object*>& roots();
 
   // Finds by name over the active scene, then the persistent one.
   Object* Find(std::string_view name);
@@ -141,6 +142,7 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Pending pending_;
   std::vector<std::pair<ObjectRef, Behaviour*>> behaviours_;
+  std::vector<Object*> roots_;
   // The frame's two walks over behaviours, kept in registration order: those not started yet
   // (most start in the frame they are made), and those with an Update of their own, rebuilt
   // from `behaviours_` when it changes.

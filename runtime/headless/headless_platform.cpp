@@ -174,8 +174,8 @@ bool HeadlessPlatform::DecodeAudio(const std::string& path, AudioClipData& out, 
 }
 
 void HeadlessPlatform::Tick(double dt) {
-  auto channels = channels_;
-  for (auto* c : channels) c->Advance(dt);
+  ticking_.assign(channels_.begin(), channels_.end());
+  for (auto* c : ticking_) c->Advance(dt);
 }
 
 }  // namespace rt

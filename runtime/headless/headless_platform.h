@@ -37,6 +37,7 @@ class HeadlessPlatform : public Platform {
   friend class HeadlessAudioChannel;
   FixedFontMetrics metrics_;
   std::vector<HeadlessAudioChannel*> channels_;
+  std::vector<HeadlessAudioChannel*> ticking_;  // Tick's copy, kept to allocate once
 };
 
 // Seconds of a media file, read from its container; a negative value when it cannot be read.
