@@ -18,6 +18,8 @@
 #include "runtime/engine.h"
 #include "state/event_data.h"
 
+class RewardedAdManager;
+
 class Eventcontroller : public rt::Behaviour {
  public:
   static Eventcontroller& GetInstance() { return rt::GetInstance<Eventcontroller>("Eventcontroller"); }
@@ -111,6 +113,9 @@ class Eventcontroller : public rt::Behaviour {
   static int NextDay(int day, const std::string& date, const std::string& weekday);
 
  private:
+  // The ad manager lives in the scene that survives scene changes: finding it anew each day
+  // would walk this whole scene first.
+  rt::Ref<RewardedAdManager> rewardedAds_;
   struct Heroine {
     const char* name;  // stat and character key, "지유"
     const char* code;  // scenario code, "JY"

@@ -183,7 +183,8 @@ void Eventcontroller::StopTheDay() {
 
 // A slot that is not loaded (a failed load, a video that failed to show) gets a new ad for the day.
 void Eventcontroller::ReloadRewardedAds() {
-  RewardedAdManager* ads = RewardedAdManager::FindInstance();
+  if (!rewardedAds_) rewardedAds_ = RewardedAdManager::FindInstance();
+  RewardedAdManager* ads = rewardedAds_.get();
   if (!ads) return;
   if (!ads->ChoiceAdLoaded()) ads->CreateAndLoadRewardedAd();
   if (!ads->PartTimeAdLoaded()) ads->CreateAndLoadRewardedAd2();
