@@ -52,6 +52,30 @@ void PrintLine(std::string_view line) {
 
 void PrintJsonLine(const rt::Json& j) { PrintLine(j.dump(-1, ' ', false, rt::Json::error_handler_t::replace)); }
 
+// A run whose data is thrown away survives no crash, and neither need its transcript: its lines go
+// out in blocks, each of whole lines, and the rest when the run ends. A reader such as the year
+// simulator then wakes once a block rather than once a line.
+class BlockTranscript {
+ public:
+  BlockTranscript() { text_.reserve(kBlock + 4096); }
+  ~BlockTranscript() { Flush(); }
+  void Add(std::string_view line) {
+    text_.append(line.data(), line.size());
+    text_ += '\n';
+    if (text_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    if (text_.empty()) return;
+    std::fwrite(text_.data(), 1, text_.size(), stdout);
+    std::fflush(stdout);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::string text_;
+};
+
 int SceneIndex(const std::string& name) {
   if (name == "logo") return rt::kSceneLogo;
   if (name == "title") return rt::kSceneTitle;
@@ -104,7 +128,16 @@ bool SetTextSpeed(const fs::path& file, float speed) {
 int RunHeadless(const Options& o) {
   rt::HeadlessPlatform platform;
   rt::Engine engine(platform);
-  rt::Transcript::Instance().SetLineSink(PrintLine);
+  BlockTranscript blocks;
+  const bool inBlocks = o.scratchData && !o.watch;
+  // Taken off before the blocks go, whichever way this returns.
+  struct Detach {
+    ~Detach() { rt::Transcript::Instance().SetLineSink(nullptr); }
+  } detach;
+  if (inBlocks)
+    rt::Transcript::Instance().SetLineSink([&blocks](std::string_view line) { blocks.Add(line); });
+  else
+    rt::Transcript::Instance().SetLineSink(PrintLine);
   if (!SetUpEngine(engine, o)) return 1;
   if (o.printPrefs) return 0;
 
@@ -167,7 +200,6 @@ int RunHeadless(const Options& o) {
   // Crash runs learn from it where the writes of a whole run fall.
   if (o.crashAtWrite > 0 || o.crashAtFrame > 0) end["writes"] = rt::Files::durableWrites();
   rt::Report("end", end);
-  rt::Transcript::Instance().SetLineSink(nullptr);
   return 0;
 }
 
