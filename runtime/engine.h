@@ -63,6 +63,8 @@ class Engine {
   // The roots the frame walks: the active scene, then the persistent one. The list is the
   // engine's, made again by each call.
   const std::vector<Object*>& roots();
+  // Whether frames are drawn: behaviours that only lay out the picture rest when none is.
+  bool draws() const { return platform_.wantsDrawList(); }
 
   // Finds by name over the active scene, then the persistent one.
   Object* Find(std::string_view name);

@@ -60,7 +60,7 @@ class FitDialogueText : public rt::Behaviour {
 
   void Update() override {
     rt::Text* t = text.get();
-    if (!t) return;
+    if (!t || !rt::E().draws()) return;
     // The fitted size depends on the box's text and the line it belongs to; a line waiting for
     // its tap changes neither.
     const DialogueManager* story = DialogueManager::FindInstance();

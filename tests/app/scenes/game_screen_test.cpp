@@ -32,6 +32,7 @@ class GameScreenTest : public story_testing::StoryTest {
 };
 
 TEST_F(GameScreenTest, ALineTakesTheLargestSizeThatFitsFromItsFirstCharacterOn) {
+  platform.captureDrawList = true;  // the size serves the picture: a run that draws none keeps it
   const std::string row = "오늘은 아침부터 비가 내려서 학교 가는 길이 길었다";
   struct Case {
     const char* what;
