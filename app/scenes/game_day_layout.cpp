@@ -84,7 +84,7 @@ class BacklogView : public rt::Behaviour {
     rt::Object* v = viewport.get();
     rt::Object* a = anchor.get();
     rt::Object* c = content.get();
-    if (!v || !a || !c) return;
+    if (!v || !a || !c || !rt::E().draws()) return;
     FitEntries(*c);
     // The content is as tall as its entries; the controller reads it to scroll to the end.
     c->size.y = height_;

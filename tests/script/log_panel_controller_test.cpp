@@ -143,6 +143,7 @@ TEST_F(Backlog, TheDayChangeEmptiesItOneEntryAFrameAndKeepsTheNewDaysLines) {
 // The list is laid out only when it changes; every frame of an emptying must still show the
 // entries that stay packed from the top, the newest ones arriving included.
 TEST_F(Backlog, EntriesThatStayMoveUpInTheFrameAnOldOneLeaves) {
+  platform.captureDrawList = true;  // the backlog's layout serves the picture: a run that draws none skips it
   AddEntries(6);
   Open();
   rt::StartRoutine(backlog(), backlog().C_DeleteLogData());
@@ -160,6 +161,7 @@ TEST_F(Backlog, EntriesThatStayMoveUpInTheFrameAnOldOneLeaves) {
 }
 
 TEST_F(Backlog, ThePlayerDragsThroughALongDay) {
+  platform.captureDrawList = true;  // the backlog's layout serves the picture: a run that draws none skips it
   AddEntries(8);
   Open();
   Step();

@@ -105,6 +105,7 @@ TEST_F(GameScreenTest, TheAutoBadgeShowsExactlyWhileAutoModeIsOn) {
 }
 
 TEST_F(GameScreenTest, BacklogRowsGrowWithTheirTextAndTheWheelScrollsThem) {
+  platform.captureDrawList = true;  // the backlog's layout serves the picture: a run that draws none skips it
   // Wraps to four rows at the backlog's width.
   std::string longer;
   for (int i = 0; i < 6; ++i) longer += "오늘은 아침부터 비가 내려서 학교 가는 길이 길었다 ";
