@@ -1,5 +1,7 @@
 #include "runtime/json_record.h"
 
+#include <cstring>
+
 namespace rt::detail {
 
 // RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF; the same bytes the JSON
@@ -38,6 +40,24 @@ bool ValidUtf8(std::string_view s) {
 }
 
 void WriteJsonString(std::string& out, std::string_view s) {
+  // Most strings are plain ASCII with nothing to escape: they go in whole, quotes and all.
+  bool plain = true;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    const std::size_t at = out.size();
+    out.resize(at + s.size() + 2);
+    char* p = out.data() + at;
+    p[0] = '"';
+    std::memcpy(p + 1, s.data(), s.size());
+    p[s.size() + 1] = '"';
+    return;
+  }
   // A damaged string is rare: the library writes it, with its replacement characters.
   if (!ValidUtf8(s)) {
     out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
