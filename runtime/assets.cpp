@@ -1,5 +1,13 @@
 #include "runtime/assets.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#define GAME_HAS_OPENAT2 1
+#endif
+
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -184,13 +192,17 @@ struct Assets::Impl {
 };
 
 Assets::Assets() : impl_(std::make_unique<Impl>()) {}
-Assets::~Assets() = default;
+Assets::~Assets() {
+  if (rootFd_ >= 0) ::close(rootFd_);
+}
 
 void Assets::SetRoot(const fs::path& root) {
   root_ = root;
   resolved_.clear();
   std::error_code ec;
   canonicalRoot_ = fs::weakly_canonical(root_, ec);
+  if (rootFd_ >= 0) ::close(rootFd_);
+  rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 void Assets::SetPlatform(Platform* p) { impl_->platform = p; }
 
@@ -212,6 +224,30 @@ Below LookBelow(const fs::path& root, const fs::path& p) {
   return seen;
 }
 
+// The same answer in one call where the kernel can give it (openat2 refusing every link on
+// the way), else by the walk.
+Below LookBelow(int rootFd, const fs::path& root, const fs::path& p) {
+#if defined(GAME_HAS_OPENAT2) && defined(SYS_openat2)
+  const std::string& whole = p.native();
+  const std::string& top = root.native();
+  if (rootFd >= 0 && whole.size() > top.size() + 1 && whole.compare(0, top.size(), top) == 0 &&
+      whole[top.size()] == '/') {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, rootFd, whole.c_str() + top.size() + 1, &how, sizeof how);
+    if (fd >= 0) {
+      ::close(static_cast<int>(fd));
+      return Below::Plain;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return Below::Missing;
+    if (errno == ELOOP || errno == EXDEV) return Below::Linked;
+    // An older kernel, or one that forbids the call: the walk says it.
+  }
+#endif
+  return LookBelow(root, p);
+}
+
 }  // namespace
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
@@ -224,7 +260,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
   Below below = Below::Missing;
   if (const auto known = resolved_.find(address); known != resolved_.end()) {
     p = known->second;
-    below = LookBelow(root_, p);
+    below = LookBelow(rootFd_, root_, p);
     if (below == Below::Missing) resolved_.erase(known);
   }
   if (below == Below::Missing) {
@@ -239,7 +275,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
         }
       }
     }
-    below = LookBelow(root_, p);
+    below = LookBelow(rootFd_, root_, p);
   }
   // A link inside the content must not lead outside it either. The address has no ".." (see
   // above), so only a link below the root can: without one nothing needs resolving.

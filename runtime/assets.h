@@ -134,6 +134,8 @@ class Assets {
   void CollectOnNeed();
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;  // root_ with its links resolved, once
+  // The root opened once, for checking a whole path below it in one call; -1 where it cannot be.
+  int rootFd_ = -1;
   // Addresses resolved to files that were there, so a look-up costs one check that the file still
   // is rather than one per extension and per folder; forgotten when content changes. Game thread.
   mutable std::unordered_map<std::string, std::filesystem::path> resolved_;
