@@ -62,6 +62,7 @@ void Engine::RegisterBehaviour(Behaviour& b) {
   behaviours_.emplace_back(b.object().ref(), &b);
   unstarted_.emplace_back(b.object().ref(), &b);
   updatersStale_ = true;
+  startsDirty_ = true;
   awakeQueue_.emplace_back(b.object().ref(), &b);
   if (building_ == 0 && b.object().live()) FlushAwake();
 }
@@ -83,6 +84,7 @@ void Engine::FlushAwake() {
         continue;
       }
       b->awoken_ = true;
+      startsDirty_ = true;
       b->Awake();
     }
     for (auto& e : notLive) awakeQueue_.push_back(e);
@@ -332,10 +334,7 @@ void Engine::Step(double dt) {
   // 3. Behaviours. Starts of all newly live behaviours come before any Update of the frame.
   // Live and active in hierarchy, found in one walk up: the walk's answer is kept until an
   // active flag or a parent changes somewhere.
-  auto runnable = [](const std::pair<ObjectRef, Behaviour*>& e) {
-    const Object* o = e.first.get();
-    Behaviour& b = *e.second;
-    if (!o || !b.enabled || !b.awoken_ || o->pendingDestroy()) return false;
+  auto inLiveTree = [](const Object* o, Behaviour& b) {
     if (b.walk_.generation == detail::g_hierarchyGeneration) return b.walk_.activeInLiveTree;
     bool ok = false;
     for (;; o = o->parent()) {
@@ -350,29 +349,58 @@ void Engine::Step(double dt) {
     b.walk_.activeInLiveTree = ok;
     return ok;
   };
+  auto runnable = [&](const std::pair<ObjectRef, Behaviour*>& e) {
+    const Object* o = e.first.get();
+    Behaviour& b = *e.second;
+    return o && b.enabled && b.awoken_ && !o->pendingDestroy() && inLiveTree(o, b);
+  };
   // Behaviours made by a Start wait for the next frame's starts, as they would in one walk.
-  const std::size_t n = unstarted_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    auto e = unstarted_[i];
-    if (e.first && !e.second->started_ && runnable(e)) {
-      e.second->started_ = true;
-      e.second->Start();
+  if (startsDirty_ || startsCheckedAt_ != detail::g_hierarchyGeneration) {
+    startsDirty_ = false;
+    const std::size_t n = unstarted_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      auto e = unstarted_[i];
+      if (e.first && !e.second->started_ && runnable(e)) {
+        e.second->started_ = true;
+        e.second->Start();
+      }
     }
+    std::erase_if(unstarted_, [](const auto& e) { return !e.first || e.second->started_; });
+    for (const auto& e : unstarted_) startsDirty_ = startsDirty_ || !e.second->enabled || !e.second->awoken_;
+    startsCheckedAt_ = detail::g_hierarchyGeneration;
   }
-  std::erase_if(unstarted_, [](const auto& e) { return !e.first || e.second->started_; });
   if (updatersStale_) {
     updaters_.clear();
     for (const auto& e : behaviours_)
       if (e.first && e.second->updates_) updaters_.push_back(e);
     updatersStale_ = false;
+    liveUpdatersAt_ = ~std::uint64_t{0};
+  }
+  // Most updaters sit in closed panels: those are passed over until an active flag or a parent
+  // changes somewhere.
+  if (liveUpdatersAt_ != detail::g_hierarchyGeneration) {
+    liveUpdaters_.clear();
+    for (std::size_t i = 0; i < updaters_.size(); ++i)
+      if (const Object* o = updaters_[i].first.get(); o && inLiveTree(o, *updaters_[i].second))
+        liveUpdaters_.push_back(i);
+    liveUpdatersAt_ = detail::g_hierarchyGeneration;
   }
   // Behaviours made during the walk get their first Update next frame: the list stays as it is
-  // until then.
-  for (std::size_t i = 0; i < updaters_.size(); ++i) {
+  // until then. An Update that shows or moves objects sends the rest of the walk through every
+  // updater, as any of them may be in a live tree now.
+  auto update = [&](std::size_t i) {
     const auto e = updaters_[i];
-    if (!runnable(e) || !e.second->started_) continue;
+    if (!runnable(e) || !e.second->started_) return;
     e.second->Update();
     if (!e.second->updates_) updatersStale_ = true;
+  };
+  for (std::size_t k = 0; k < liveUpdaters_.size(); ++k) {
+    std::size_t i = liveUpdaters_[k];
+    update(i);
+    if (liveUpdatersAt_ != detail::g_hierarchyGeneration) {
+      for (++i; i < updaters_.size(); ++i) update(i);
+      break;
+    }
   }
 
   // 4. End of frame.

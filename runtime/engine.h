@@ -151,6 +151,13 @@ class Engine {
   std::vector<std::pair<ObjectRef, Behaviour*>> unstarted_;
   std::vector<std::pair<ObjectRef, Behaviour*>> updaters_;
   bool updatersStale_ = true;
+  // A behaviour not started can start only once something changes: it is made or woken, an
+  // active flag or a parent changes, or (read every frame) its own enabled flag.
+  std::uint64_t startsCheckedAt_ = ~std::uint64_t{0};
+  bool startsDirty_ = true;
+  // Of the updaters, the places of those active in a live tree at a hierarchy generation.
+  std::vector<std::size_t> liveUpdaters_;
+  std::uint64_t liveUpdatersAt_ = ~std::uint64_t{0};
   std::vector<std::pair<ObjectRef, Behaviour*>> awakeQueue_;
   std::vector<ObjectRef> destroyQueue_;
   int building_ = 0;

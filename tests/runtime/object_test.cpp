@@ -174,6 +174,36 @@ TEST_F(ObjectTest, BehavioursMadeOrShownMidGameStartAndUpdateInTheirTurn) {
   EXPECT_EQ(log, (std::vector<std::string>{"spawner update", "h update", "late update"}));
 }
 
+// Shows an object from its Update when asked to, the way a panel opens another.
+struct Opener : rt::Behaviour {
+  rt::Object* target = nullptr;
+  bool open = false;
+  void Update() override {
+    if (open && target) target->SetActive(true);
+  }
+};
+
+TEST_F(ObjectTest, ABehaviourShownByAnEarlierUpdateUpdatesInTheSameFrame) {
+  Opener* opener = nullptr;
+  rt::Object* panel = nullptr;
+  Load([&](rt::Scene& s) {
+    opener = &s.CreateObject("opener").Add<Opener>();
+    panel = &s.CreateObject("panel");
+    auto& p = panel->Add<Probe>();
+    p.log = &log;
+    p.tag = "p";
+    opener->target = panel;
+  });
+  engine.Step(1.0 / 60);
+  panel->SetActive(false);
+  engine.Step(1.0 / 60);
+  engine.Step(1.0 / 60);
+  log.clear();
+  opener->open = true;
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, std::vector<std::string>{"p update"});
+}
+
 TEST_F(ObjectTest, GetInstanceFindsTheSceneInstanceOrCreatesOneNamedObject) {
   Load([](rt::Scene& s) { s.CreateObject("Holder").Add<Manager>().value = 7; });
   EXPECT_EQ(engine.GetInstance<Manager>("Manager").value, 7);
