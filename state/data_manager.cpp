@@ -173,7 +173,29 @@ void DataManager::SavePlayerData() {
 
 void DataManager::SaveSettingData() { Save("SettingData.json", settingData, true); }
 void DataManager::SaveAlbumData() { Save("AlbumData.json", albumData, true); }
-void DataManager::SaveEventData() { Save("EventData.json", myEvent, false, 4); }
+void DataManager::SaveEventData() {
+  if (writtenCatalogueText_.empty() || writtenCatalogue_ != myEvent.eventinfo) {
+    // Written as the record's own field, one level in: the file is the record's text.
+    std::string text;
+    rt::detail::JsonWriter w{text, 4, 1};
+    rt::detail::WriteJsonValue(w, myEvent.eventinfo);
+    writtenCatalogue_ = myEvent.eventinfo;
+    writtenCatalogueText_ = std::move(text);
+  }
+  // The catalogue is the last field: left out for a moment, it ends the text as "[]", and the
+  // kept text goes in its place.
+  std::vector<EventInfo> catalogue;
+  catalogue.swap(myEvent.eventinfo);
+  std::string text = rt::DumpRecord(myEvent, 4);
+  catalogue.swap(myEvent.eventinfo);
+  const std::size_t at = text.rfind("[]");
+  if (at == std::string::npos) {
+    Save("EventData.json", myEvent, false, 4);
+    return;
+  }
+  text.replace(at, 2, writtenCatalogueText_);
+  rt::Files::WriteTextAtomic(DataFolder() / "EventData.json", text, false);
+}
 
 void DataManager::SaveForPauseOrQuit() {
   rt::SaveGroup moment;

@@ -81,6 +81,10 @@ class DataManager : public rt::Behaviour {
   void WipeRun();
   std::vector<EventInfo> ReadCatalogue();
   bool restored_ = false;
+  // The event catalogue as last written: most of "EventData.json", and unchanged on most days
+  // (the heroines' counters change daily, an event is used up now and then).
+  std::vector<EventInfo> writtenCatalogue_;
+  std::string writtenCatalogueText_;
 };
 
 template <class T>

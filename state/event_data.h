@@ -26,6 +26,7 @@ struct EventInfo {
   std::string 스탯조건;
   std::string 특성조건;
   bool 반복X = false;
+  bool operator==(const EventInfo&) const = default;
 };
 RT_RECORD(EventInfo, 파일명, 타입, 해금일, 만기일, 호감도, 스탯조건, 특성조건, 반복X)
 

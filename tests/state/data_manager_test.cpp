@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/files.h"
 #include "state/data_manager.h"
@@ -82,6 +84,26 @@ TEST_F(DataManagerTest, AFreshInstallCreatesTheFolderAndAllSixFiles) {
   EXPECT_FALSE(dm.myEvent.eventinfo[2].반복X);
   EXPECT_EQ(dm.myEvent.eventinfo[2].특성조건, "용감한");
   EXPECT_TRUE(log->Contains("broken,line"));
+}
+
+// The catalogue's text is kept between saves; the file is always the whole record's text, the
+// day's counters, a changed event and one used up included.
+TEST_F(DataManagerTest, TheEventFileIsTheRecordsTextSaveAfterSave) {
+  DataManager& dm = Open();
+  ASSERT_GE(dm.myEvent.eventinfo.size(), 2u);
+  const std::vector<std::function<void()>> days = {
+      [] {},
+      [&] { dm.myEvent.jycounting = -3; },
+      [&] { dm.myEvent.eventinfo[1].호감도 = 40; },
+      [&] { dm.myEvent.eventinfo.erase(dm.myEvent.eventinfo.begin()); },
+      [&] { dm.myEvent.eventinfo.clear(); },
+      [&] { dm.myEvent.eventinfo.push_back(EventInfo{"RANDOM_EVENT_1", ScenarioType::랜덤반복이벤트, 1, 2, 3, "", "", true}); },
+  };
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    days[i]();
+    dm.SaveEventData();
+    EXPECT_EQ(Read("EventData.json"), rt::DumpRecord(dm.myEvent, 4)) << "save " << i;
+  }
 }
 
 TEST_F(DataManagerTest, EveryRecordSurvivesASaveAndAReload) {
