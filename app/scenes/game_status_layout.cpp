@@ -68,6 +68,7 @@ class BarMask : public rt::Behaviour {
 class NoticeBoxLook : public rt::Behaviour {
  public:
   void Update() override {
+    if (!rt::E().draws()) return;
     for (const auto& box : object().children()) {
       const float w = box->size.x;
       if (rt::Object* text = box->child(0)) text->size.x = std::max(0.0f, w - 60);
