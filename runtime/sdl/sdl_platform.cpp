@@ -68,7 +68,7 @@ struct SdlPlatform::Impl {
   // The window pixels a canvas pixel is drawn across at most (the stage's cover), which loader
   // threads read to decode the largest pictures no larger than the window shows them; 1 with the
   // software renderer, which keeps every picture's pixels for its scaled copies anyway.
-  std::atomic<float> fit{1};
+  std::shared_ptr<std::atomic<float>> fit = std::make_shared<std::atomic<float>>(1.0f);
   SDL_Rect shownCanvas{0, 0, 0, 0};  // where the canvas was on the last frame presented
   Uint64 lastFrameTime = 0;
   double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
@@ -104,8 +104,8 @@ struct SdlPlatform::Impl {
   }
 
   void UpdateFit(const View& v) {
-    fit = !canvas || canvas->software() ? 1.0f : std::min(1.0f, v.Cover().scale);
-    if (canvas) canvas->SetFit(fit);
+    *fit = !canvas || canvas->software() ? 1.0f : std::min(1.0f, v.Cover().scale);
+    if (canvas) canvas->SetFit(*fit);
   }
 
   void RememberWindowedSize() {
@@ -562,11 +562,13 @@ std::unique_ptr<AudioChannel> SdlPlatform::CreateAudioChannel() {
   return std::make_unique<SdlAudioChannel>(impl_->StartAudio());
 }
 
-std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
+std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() {
+  return std::make_unique<FfmpegVideoDecoder>(impl_->fit);
+}
 
 bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
   int w = 0, h = 0;
-  auto px = DecodePictureFile(path, out.fitToWindow ? impl_->fit.load() : 1.0f, impl_->imageMu, w, h, error);
+  auto px = DecodePictureFile(path, out.fitToWindow ? impl_->fit->load() : 1.0f, impl_->imageMu, w, h, error);
   if (!px) return false;
   out.width = w;
   out.height = h;
