@@ -541,6 +541,9 @@ std::uint64_t SdlPlatform::framesRendered() const {
 std::size_t SdlPlatform::pictureTextureCount() const {
   return impl_->canvas ? impl_->canvas->pictureTextureCount() : 0;
 }
+std::size_t SdlPlatform::pictureTextureBytes() const {
+  return impl_->canvas ? impl_->canvas->pictureTextureBytes() : 0;
+}
 std::size_t SdlPlatform::glyphTextureCount() const { return impl_->canvas ? impl_->canvas->glyphTextureCount() : 0; }
 
 Picture SdlPlatform::MakePicture(int width, int height, const std::uint32_t* argb) {
