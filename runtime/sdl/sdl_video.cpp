@@ -31,13 +31,13 @@ AVPixelFormat ArgbFormat() { return SDL_BYTEORDER == SDL_LIL_ENDIAN ? AV_PIX_FMT
 
 // FFmpeg and the hundred libraries its codecs bring are half of what a window loads before its
 // first frame, and most play needs no video: they are opened, by their ABI's sonames, on the
-// first clip's decoding thread.
+// first clip's decoding thread, and closed again when the last clip being decoded lets go (tens
+// of megabytes of code and tables, for a clip that plays once a year).
 struct Ffmpeg {
 #define GAME_FFMPEG_FUNCTIONS(X)                                                                             \
   X(avformat, avformat_open_input) X(avformat, avformat_find_stream_info) X(avformat, av_find_best_stream)    \
-  X(avformat, av_guess_frame_rate) X(avformat, av_read_frame) X(avformat, av_seek_frame)                     \
-  X(avformat, avformat_close_input) X(avcodec, avcodec_alloc_context3)                                       \
-  X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_open2) X(avcodec, avcodec_flush_buffers)      \
+  X(avformat, av_guess_frame_rate) X(avformat, av_read_frame) X(avformat, avformat_close_input)              \
+  X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_open2)     \
   X(avcodec, avcodec_send_packet) X(avcodec, avcodec_receive_frame) X(avcodec, avcodec_free_context)         \
   X(avcodec, av_packet_alloc) X(avcodec, av_packet_unref) X(avcodec, av_packet_free)                         \
   X(avutil, av_log_set_level) X(avutil, av_frame_alloc) X(avutil, av_frame_unref) X(avutil, av_frame_free)    \
@@ -46,36 +46,48 @@ struct Ffmpeg {
   GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_POINTER)
 #undef GAME_FFMPEG_POINTER
   std::string error;  // why it could not be opened; empty once it was
+  void* handles[4] = {};
 
-  // Any thread; the first call opens the libraries, later calls wait for it and share them.
-  static const Ffmpeg& Get() {
-    static const Ffmpeg api = Open();
-    return api;
+  // Any thread. The first holder opens the libraries; later ones share them; the last to let go
+  // closes them (the dynamic linker counts opens, so a close and a new open may overlap).
+  static std::shared_ptr<const Ffmpeg> Acquire() {
+    static std::mutex mu;
+    static std::weak_ptr<const Ffmpeg> current;
+    std::lock_guard lock(mu);
+    if (auto open = current.lock()) return open;
+    std::shared_ptr<const Ffmpeg> open(Open().release(), [](const Ffmpeg* f) {
+      for (auto it = std::rbegin(f->handles); it != std::rend(f->handles); ++it)
+        if (*it) ::dlclose(*it);
+      delete f;
+    });
+    current = open;
+    return open;
   }
 
  private:
-  static Ffmpeg Open() {
-    Ffmpeg a;
+  static std::unique_ptr<Ffmpeg> Open() {
+    auto a = std::make_unique<Ffmpeg>();
     const std::string names[] = {"libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR),
                                  "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
                                  "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
                                  "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR)};
-    void* handles[std::size(names)] = {};
+    static_assert(std::size(names) == std::size(Ffmpeg{}.handles));
+    void** handles = a->handles;
     for (std::size_t i = 0; i < std::size(names); ++i)
       if (!(handles[i] = ::dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL))) {
         const char* why = ::dlerror();
-        a.error = why ? why : names[i];
+        a->error = why ? why : names[i];
         return a;
       }
     void* const& avutil = handles[0];
     void* const& swscale = handles[1];
     void* const& avcodec = handles[2];
     void* const& avformat = handles[3];
-#define GAME_FFMPEG_RESOLVE(lib, fn)                                       \
-  a.fn = reinterpret_cast<decltype(&::fn)>(::dlsym(lib, #fn));             \
-  if (!a.fn) {                                                             \
-    a.error = std::string("no ") + #fn + " in " + names[&lib - handles]; \
-    return a;                                                              \
+#define GAME_FFMPEG_RESOLVE(lib, fn)                                        \
+  a->fn = reinterpret_cast<decltype(&::fn)>(::dlsym(lib, #fn));             \
+  if (!a->fn) {                                                             \
+    a->error = std::string("no ") + #fn + " in " + names[&lib - handles]; \
+    return a;                                                               \
   }
     GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_RESOLVE)
 #undef GAME_FFMPEG_RESOLVE
@@ -197,8 +209,12 @@ void FfmpegVideoDecoder::Release() {
 }
 
 void FfmpegVideoDecoder::Run(std::string path) {
-  const Ffmpeg& ff = Ffmpeg::Get();
-  auto finish = [this] {
+  // Held to the end of this thread's work, after the last call into it: let go of before the
+  // thread is seen to have finished.
+  std::shared_ptr<const Ffmpeg> library = Ffmpeg::Acquire();
+  const Ffmpeg& ff = *library;
+  auto finish = [this, &library] {
+    library.reset();
     std::lock_guard lock(mu_);
     running_ = false;
   };

@@ -188,10 +188,12 @@ TEST_F(SdlFittedVideoTest, FramesComeAtTheWindowsSizeFromAFewAndGoWhenTheClipIsP
   EXPECT_FALSE(v->Playing());
   EXPECT_NEAR(static_cast<double>(picture->version - first), 24, 2) << "every frame of the clip was shown";
   EXPECT_LE(most, 4u) << "frames decoded ahead are bounded";
-  // Played out: the decoder lets go of the clip, and of every frame but the last one shown.
+  // Played out: the decoder lets go of the clip and of FFmpeg, and of every frame but the last
+  // one shown.
   EXPECT_TRUE(WaitFor([&] { return !ffmpeg->decoding(); }));
   EXPECT_EQ(ffmpeg->framesHeld(), 1u);
   EXPECT_TRUE(picture->pixels);
+  EXPECT_FALSE(Mapped("libavformat.so")) << "FFmpeg stayed loaded after the clip";
   // Playing again opens it again, from its first frame.
   v->Play();
   ASSERT_TRUE(WaitFor([&] { return ffmpeg->Ahead(); }));
@@ -199,6 +201,7 @@ TEST_F(SdlFittedVideoTest, FramesComeAtTheWindowsSizeFromAFewAndGoWhenTheClipIsP
   EXPECT_TRUE(v->Playing());
   EXPECT_GT(picture->version, first + 20);
   EXPECT_TRUE(ffmpeg->decoding() || ffmpeg->Ahead());
+  EXPECT_TRUE(Mapped("libavformat.so"));
   v->Stop();
   EXPECT_TRUE(WaitFor([&] { return !ffmpeg->decoding() && ffmpeg->framesHeld() <= 1; }));
 }
