@@ -56,8 +56,8 @@ void QuietJpeg(j_common_ptr) {}
 // Decodes a JPEG straight into ARGB8888 (libjpeg-turbo writes the bytes in that order itself),
 // scaled down by its decoder to the smallest of its eighths that is still at least the fitted
 // size, which `want` gets. Only plain data lives across the jump back from an error. Null (with
-// `why`) when it cannot, or when its colours are a kind SDL_image converts in its own way (CMYK):
-// then SDL_image decodes it.
+// `why`) when it cannot, or when its colours are not the usual three (grey, CMYK): SDL_image
+// decodes those its own way.
 SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_Point* want, int* width, int* height,
                         bool* other, char* why) {
   jpeg_decompress_struct info;
@@ -75,7 +75,7 @@ SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_P
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
-  if (info.num_components != 3 && info.num_components != 1) {
+  if (info.num_components != 3) {
     *other = true;
     jpeg_destroy_decompress(&info);
     return nullptr;

@@ -1,10 +1,10 @@
 #include "runtime/sdl/sdl_renderer.h"
 
-#include "runtime/sdl/sdl_picture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "runtime/sdl/sdl_picture.h"
 
 
 namespace rt::sdl {

@@ -79,6 +79,11 @@ struct Ffmpeg {
         a->error = why ? why : names[i];
         return a;
       }
+    // Libraries FFmpeg brings in whose set-up allocates what unloading them never frees (pixman's
+    // implementations, gcrypt's and OpenMP's state) stay once loaded: a clip played again would
+    // lose it again. Only a library already loaded is held so.
+    for (const char* keep : {"libpixman-1.so.0", "libgcrypt.so.20", "libgomp.so.1"})
+      ::dlopen(keep, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     void* const& avutil = handles[0];
     void* const& swscale = handles[1];
     void* const& avcodec = handles[2];
