@@ -3,8 +3,9 @@
 # autoplay in a hidden window (the default renderer under Xvfb) at the fixed frame time of a
 # screenshot run, for FRAMES frames (default 140000, a headless year of seed 1 is 137589), and
 # reports the resident memory when the first line shows, the largest and the last sample of the
-# run, and its peak. SAMPLES=FILE keeps the samples ("SECONDS MB" a line) for a look at where
-# in the year the memory rose.
+# run, and its peak, with the peak seen before the closing screenshot (which draws the canvas at
+# its full size once more, the year's pictures decoded whole for it). SAMPLES=FILE keeps the
+# samples ("SECONDS MB PEAK_MB" a line) for a look at where in the year the memory rose.
 # Usage: bench/year_memory.sh [FRAMES]
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh"
@@ -14,19 +15,21 @@ samples="$work/rss.txt"
 SDL_AUDIODRIVER=dummy /usr/bin/time -f "%M" -o "$work/peak.txt" "$GAME" --autoplay --seed 1 --data-dir "$work/data" \
   --screenshot "$work/year.png" --frames "$frames" >/dev/null 2>&1 &
 timer_pid=$!
-# The game is time's child; its resident memory is sampled every two seconds.
+# The game is time's child; its resident memory is sampled every second.
 sleep 1
 game_pid=$(pgrep -P "$timer_pid" | head -n1 || true)
 first=
 t=0
 while kill -0 "$timer_pid" 2>/dev/null; do
   if [ -n "$game_pid" ] && [ -r "/proc/$game_pid/status" ]; then
-    rss=$(awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$game_pid/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$t $rss" >>"$samples"
+    rss= hwm=
+    read -r rss hwm < <(awk '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 } END { if (r) printf "%.0f %.0f", r / 1024, h / 1024 }' \
+      "/proc/$game_pid/status" 2>/dev/null) || true
+    [ -n "$rss" ] && echo "$t $rss $hwm" >>"$samples"
     [ -z "$first" ] && [ "$t" -ge 8 ] && first=$rss
   fi
-  sleep 2
-  t=$((t + 2))
+  sleep 1
+  t=$((t + 1))
 done
 wait "$timer_pid" || true
 game_pid=
@@ -34,4 +37,5 @@ game_pid=
 peak=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
 largest=$(awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { print m }' "$samples")
 last=$(tail -n1 "$samples" | awk '{ print $2 }')
-echo "year_memory: ${frames} frames in ${t} s; resident ${first:-?} MB at the first line, largest sample ${largest} MB, last ${last} MB; peak ${peak} MB"
+before=$(tail -n1 "$samples" | awk '{ print $3 }')
+echo "year_memory: ${frames} frames in ${t} s; resident ${first:-?} MB at the first line, largest sample ${largest} MB, last ${last} MB; peak ${peak} MB (${before:-?} MB before the closing screenshot)"

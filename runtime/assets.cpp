@@ -63,6 +63,7 @@ struct Job {
   fs::path path;
   Platform* platform = nullptr;
   bool stream = false;
+  bool fit = false;  // a picture that may be decoded to fit the window
 };
 
 struct Result {
@@ -89,6 +90,7 @@ Result Run(const Job& j) {
     case Kind::Picture: {
       auto pic = std::make_shared<PictureData>();
       pic->address = j.address;
+      pic->fitToWindow = j.fit;
       if (!j.platform || !j.platform->DecodePicture(j.path.string(), *pic, r.error)) return r;
       r.picture = std::move(pic);
       r.ok = true;
@@ -468,6 +470,7 @@ AssetHandle<Picture> Assets::LoadPictureOnNeed(const std::string& address) {
       p->address = address;
       p->fromFile = true;
       p->onNeed = true;
+      p->fitToWindow = true;
       slot = p;
     }
     s->picture = std::move(p);
@@ -490,7 +493,7 @@ void Assets::DecodeOnNeed(const Picture& picture) {
   picture->decoding = true;
   const std::uint64_t ticket = im.nextJob++;
   im.onNeed.emplace(ticket, picture);
-  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform, false});
+  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform, false, picture->fitToWindow});
 }
 
 void Assets::CollectOnNeed() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "runtime/assets_types.h"
 #include "runtime/math.h"
@@ -18,6 +19,7 @@ namespace rt::sdl {
 struct SurfacePixels {
   SDL_Surface* surface = nullptr;
   bool opaque = false;
+  std::string file;  // the file it was decoded from, if any: it can be decoded again whole
   explicit SurfacePixels(SDL_Surface* s);
   ~SurfacePixels();
   SurfacePixels(const SurfacePixels&) = delete;
@@ -30,6 +32,8 @@ inline const SurfacePixels* PixelsOf(const PictureData& p) {
 
 // Takes ownership of `s` (any format); converts it to ARGB8888. Null when it cannot.
 std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s);
+// The same for a surface known to be ARGB8888 already (made so by this code): not converted.
+std::shared_ptr<SurfacePixels> AdoptArgbSurface(SDL_Surface* s);
 
 // Canvas to target pixels: scaled to fit the target less its insets (the safe area) and
 // centred there; what is left over is bars.

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "runtime/log.h"
 #include "runtime/sdl/sdl_audio.h"
 #include "runtime/sdl/sdl_canvas.h"
+#include "runtime/sdl/sdl_picture.h"
 #include "runtime/sdl/sdl_presenter.h"
 #include "runtime/sdl/sdl_renderer.h"
 #include "runtime/sdl/sdl_text.h"
@@ -33,61 +35,10 @@ constexpr double kFrameRate = 60;
 constexpr double kLongestFrame = 0.1;
 constexpr int kOwnMappingBytes = 1 << 20;
 constexpr int kHeapTopKeptBytes = 32 << 20;
-// Pictures of one colour are kept as one pixel from this many pixels on.
-constexpr long long kOneColourFrom = 64 * 64;
 // The longest the loop sleeps on a still picture with no timer due: behaviours that look at
 // something outside the game (a sound channel, say) are looked at this often at least.
 constexpr double kLongestSleep = 0.5;
 }  // namespace
-
-SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
-SurfacePixels::~SurfacePixels() {
-  if (surface) SDL_FreeSurface(surface);
-}
-
-std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
-  if (!s) return nullptr;
-  // Converted whatever it is (decoders hand RGB or RGBA, seldom ARGB itself), so this code
-  // never reads the surface's pixel format: SDL shares one format object between surfaces of
-  // every thread and guards its count with a lock of its own, out of a thread checker's sight.
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (!c) return nullptr;
-  s = c;
-  auto px = std::make_shared<SurfacePixels>(s);
-  // A colour key or an alpha channel may leave every pixel opaque all the same: look.
-  bool opaque = true;
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xFF) {
-        opaque = false;
-        break;
-      }
-  }
-  SDL_UnlockSurface(s);
-  px->opaque = opaque;
-  return px;
-}
-
-// A picture of one colour throughout (a black box under a curtain, say) draws the same from a
-// single pixel stretched, filtered or not: its texture need not hold the rest.
-static void ShrinkIfOneColour(SurfacePixels& px) {
-  SDL_Surface* s = px.surface;
-  if (!s || static_cast<long long>(s->w) * s->h < kOneColourFrom) return;
-  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if (row[x] != first) return;
-  }
-  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!one) return;
-  *static_cast<Uint32*>(one->pixels) = first;
-  SDL_FreeSurface(s);
-  px.surface = one;
-}
 
 struct ReleaseQueue {
   std::mutex mu;
@@ -114,6 +65,10 @@ struct SdlPlatform::Impl {
   DrawList last;
   std::unique_ptr<Presenter> presenter;
   bool still = false;  // the last frame drew nothing new
+  // The window pixels a canvas pixel is drawn across at most (the stage's cover), which loader
+  // threads read to decode the largest pictures no larger than the window shows them; 1 with the
+  // software renderer, which keeps every picture's pixels for its scaled copies anyway.
+  std::shared_ptr<std::atomic<float>> fit = std::make_shared<std::atomic<float>>(1.0f);
   SDL_Rect shownCanvas{0, 0, 0, 0};  // where the canvas was on the last frame presented
   Uint64 lastFrameTime = 0;
   double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
@@ -146,6 +101,11 @@ struct SdlPlatform::Impl {
     const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1;
     return View::Fit(w, h, static_cast<float>(std::max(safe.top, 0)) * sy, static_cast<float>(std::max(safe.right, 0)) * sx,
                      static_cast<float>(std::max(safe.bottom, 0)) * sy, static_cast<float>(std::max(safe.left, 0)) * sx);
+  }
+
+  void UpdateFit(const View& v) {
+    *fit = !canvas || canvas->software() ? 1.0f : std::min(1.0f, v.Cover().scale);
+    if (canvas) canvas->SetFit(*fit);
   }
 
   void RememberWindowedSize() {
@@ -184,7 +144,7 @@ struct SdlPlatform::Impl {
     }
     bool ok = SDL_SetRenderTarget(renderer, target) == 0;
     if (ok) {
-      canvas->Draw(last, view);
+      canvas->DrawWhole(last, view);
       out.width = w;
       out.height = h;
       out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
@@ -192,6 +152,7 @@ struct SdlPlatform::Impl {
       SDL_SetRenderTarget(renderer, nullptr);
     }
     SDL_DestroyTexture(target);
+    canvas->ReleaseWholeCopies();
     if (!ok) Debug(std::string("캔버스를 읽을 수 없습니다: ") + SDL_GetError());
     return ok;
   }
@@ -311,6 +272,14 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     return false;
   }
   im.canvas = std::make_unique<CanvasRenderer>(im.renderer, im.fonts);
+  im.canvas->decodeWhole = [&im](const std::string& file) {
+    int w = 0, h = 0;
+    std::string error;
+    auto px = DecodePictureFile(file, 1, im.imageMu, w, h, error);
+    if (!px) Debug("그림을 풀 수 없습니다: " + file + " (" + error + ")");
+    return px;
+  };
+  im.UpdateFit(im.OutputView(safeArea));
   im.RememberWindowedSize();
   SetNeverSleep(neverSleep);
   im.lastFrameTime = SDL_GetPerformanceCounter();
@@ -492,6 +461,7 @@ void SdlPlatform::Render(const DrawList& list) {
     return;
   }
   const View view = im.OutputView(safeArea);
+  im.UpdateFit(view);
   // New insets (a rotation, a notch) move the canvas without changing the list.
   if (const SDL_Rect c = view.CanvasPixels(); !SDL_RectEquals(&c, &im.shownCanvas)) {
     im.shownCanvas = c;
@@ -571,6 +541,9 @@ std::uint64_t SdlPlatform::framesRendered() const {
 std::size_t SdlPlatform::pictureTextureCount() const {
   return impl_->canvas ? impl_->canvas->pictureTextureCount() : 0;
 }
+std::size_t SdlPlatform::pictureTextureBytes() const {
+  return impl_->canvas ? impl_->canvas->pictureTextureBytes() : 0;
+}
 std::size_t SdlPlatform::glyphTextureCount() const { return impl_->canvas ? impl_->canvas->glyphTextureCount() : 0; }
 
 Picture SdlPlatform::MakePicture(int width, int height, const std::uint32_t* argb) {
@@ -592,26 +565,16 @@ std::unique_ptr<AudioChannel> SdlPlatform::CreateAudioChannel() {
   return std::make_unique<SdlAudioChannel>(impl_->StartAudio());
 }
 
-std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() { return std::make_unique<FfmpegVideoDecoder>(); }
+std::unique_ptr<VideoDecoder> SdlPlatform::CreateVideoDecoder() {
+  return std::make_unique<FfmpegVideoDecoder>(impl_->fit);
+}
 
 bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
-  SDL_Surface* s = nullptr;
-  {
-    std::lock_guard lock(impl_->imageMu);
-    s = IMG_Load(path.c_str());
-    if (!s) {
-      error = IMG_GetError();
-      return false;
-    }
-  }
-  auto px = AdoptSurface(s);
-  if (!px) {
-    error = SDL_GetError();
-    return false;
-  }
-  out.width = px->surface->w;
-  out.height = px->surface->h;
-  ShrinkIfOneColour(*px);
+  int w = 0, h = 0;
+  auto px = DecodePictureFile(path, out.fitToWindow ? impl_->fit->load() : 1.0f, impl_->imageMu, w, h, error);
+  if (!px) return false;
+  out.width = w;
+  out.height = h;
   out.pixels = std::move(px);
   return true;
 }

@@ -84,6 +84,8 @@ class SdlPlatform : public Platform {
   std::uint64_t framesRendered() const;
   std::size_t pictureTextureCount() const;
   std::size_t glyphTextureCount() const;
+  // Pixels the picture textures hold, 4 bytes each; for tests.
+  std::size_t pictureTextureBytes() const;
   // How long a picture decoded on need stays in its texture undrawn (default 10 s); for tests.
   void SetUnseenPictureSeconds(double seconds);
 

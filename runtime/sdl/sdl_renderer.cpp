@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/sdl/sdl_picture.h"
+
 
 namespace rt::sdl {
 
@@ -20,7 +22,20 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const TtfFonts& fonts) : 
 }
 
 CanvasRenderer::~CanvasRenderer() {
+  ReleaseWholeCopies();
   for (auto& [id, e] : textures_) DestroyEntry(e);
+}
+
+void CanvasRenderer::DrawWhole(const DrawList& list, const View& view) {
+  whole_ = true;
+  Draw(list, view);
+  whole_ = false;
+}
+
+void CanvasRenderer::ReleaseWholeCopies() {
+  for (auto& [id, w] : wholeCopies_)
+    if (w.texture) SDL_DestroyTexture(w.texture);
+  wholeCopies_.clear();
 }
 
 void CanvasRenderer::DestroyEntry(Entry& e) {
@@ -131,6 +146,10 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   e.w = px->surface->w;
   e.h = px->surface->h;
   e.opaque = px->opaque;
+  // One pixel of one colour stands for any size; anything else smaller than the picture was fitted.
+  e.fitted = !px->file.empty() && (e.w < p.width || e.h < p.height) && !(e.w == 1 && e.h == 1);
+  e.askedLarger = false;
+  e.file = e.fitted ? px->file : std::string();
   // The software renderer filters only through scratch surfaces; it scales by nearest pixel
   // and the scaled copies below carry the filtering.
   SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -226,8 +245,14 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   const SurfacePixels* px = PixelsOf(*d.picture);
   const Uint8 r = ToByte(d.color.r), g = ToByte(d.color.g), b = ToByte(d.color.b), a = ToByte(d.color.a);
   const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
-  const bool opaque = e->opaque && a == 255;
   SDL_Texture* tex = e->texture;
+  bool opaque = e->opaque && a == 255;
+  // Two pixels of slack: the canvas's edges are rounded one by one.
+  if (e->fitted && (dst.w > e->w + 2 || dst.h > e->h + 2))
+    if (const Whole* whole = Larger(*e, *d.picture, dst)) {
+      tex = whole->texture;
+      opaque = whole->opaque && a == 255;
+    }
   if (software_ && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
     if (SDL_Texture* s = ScaledFor(*e, *px, dst.w, dst.h, tint)) {
       SDL_SetTextureBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -239,6 +264,29 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(r_, tex, nullptr, &dst);
+}
+
+const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, const SDL_Rect& dst) {
+  if (whole_) {
+    auto [it, made] = wholeCopies_.try_emplace(p.id);
+    if (made && decodeWhole)
+      if (auto px = decodeWhole(e.file); px && px->surface) {
+        it->second.texture = SDL_CreateTextureFromSurface(r_, px->surface);
+        it->second.opaque = px->opaque;
+        if (it->second.texture) SDL_SetTextureScaleMode(it->second.texture, SDL_ScaleModeLinear);
+      }
+    return it->second.texture ? &it->second : nullptr;
+  }
+  // Once per texture: the next one is made at the new size, and a decode already asked for is
+  // not asked again.
+  if (e.askedLarger || !p.onNeed || p.decoding) return nullptr;
+  e.askedLarger = true;
+  const SDL_Point fitted = FittedSize(p.width, p.height, fit_);
+  // Not enough at the window's fit (a picture zoomed past the window): decoded whole from now on.
+  if (fitted.x + 2 < dst.w || fitted.y + 2 < dst.h || (fitted.x <= e.w && fitted.y <= e.h)) p.fitToWindow = false;
+  // The texture stays and shows until the new pixels come: the element never shows a hole.
+  p.inTexture = false;
+  return nullptr;
 }
 
 void CanvasRenderer::DrawRect(const DrawItem& d, const View& view) {

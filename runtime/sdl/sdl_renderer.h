@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,8 +34,19 @@ class CanvasRenderer {
   void Draw(const DrawList& list, const View& view, const SDL_Rect* only = nullptr);
   // The texture of a picture whose last holder let go.
   void Release(std::uint64_t pictureId);
+  // Draws as Draw does, except that a picture whose texture was made smaller to fit the window
+  // and is drawn larger here is decoded again whole for it (on this thread, by `decodeWhole`):
+  // a canvas-sized screenshot shows every picture as its file has it. The whole copies stay
+  // until ReleaseWholeCopies, once the target was read.
+  void DrawWhole(const DrawList& list, const View& view);
+  void ReleaseWholeCopies();
+  std::function<std::shared_ptr<SurfacePixels>(const std::string& file)> decodeWhole;
+  // What the loaders decode the largest pictures to fit (see SdlPlatform): a picture drawn
+  // larger than its texture is decoded again at this, or whole when that is not enough.
+  void SetFit(float fit) { fit_ = fit; }
 
   std::size_t pictureTextureCount() const { return textures_.size(); }
+  bool software() const { return software_; }
   std::size_t glyphBytes() const { return glyphs_.bytes(); }
   // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
   std::size_t pictureTextureBytes() const;
@@ -61,9 +74,20 @@ class CanvasRenderer {
     // A picture decoded on need, whose texture goes when it has not been drawn for a while.
     std::weak_ptr<PictureData> onNeed;
     Uint64 lastDrawn = 0;  // SDL ticks
+    // Made smaller than the picture to fit the window: its file, to decode it again larger.
+    bool fitted = false;
+    bool askedLarger = false;
+    std::string file;
   };
 
   void DrawPicture(const DrawItem& d, const View& view);
+  // A fitted picture drawn larger than its texture: decoded again larger for the next frames,
+  // or (drawing whole) now, for this draw only.
+  struct Whole {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+  };
+  const Whole* Larger(Entry& e, PictureData& p, const SDL_Rect& dst);
   void DrawRect(const DrawItem& d, const View& view);
   void DrawText(const DrawItem& d, const View& view);
   Entry* EntryFor(const Picture& p);
@@ -76,6 +100,9 @@ class CanvasRenderer {
   GlyphCache glyphs_;
   WeatherRenderer weather_;
   std::unordered_map<std::uint64_t, Entry> textures_;
+  float fit_ = 1;
+  bool whole_ = false;
+  std::unordered_map<std::uint64_t, Whole> wholeCopies_;
   std::uint64_t frame_ = 0;
   bool freedCopies_ = false;
   // A picture not drawn for this long gives its texture back; drawing it again decodes it again

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/sdl/sdl_canvas.h"
 #include "runtime/sdl/sdl_video.h"
 #include "runtime/video.h"
 #include "tests/sdl/sdl_test.h"
@@ -145,6 +146,64 @@ TEST_F(SdlVideoTest, PlaysOntoAPictureElement) {
   }
   EXPECT_GT(lit, 1920 * 1080 / 2);
   EXPECT_NEAR(player->length(), 2.0, 0.05);
+}
+
+// A full-HD clip in a window half the canvas's size, under OpenGL: its frames are decoded at the
+// window's size into a pool of a few, and once it has played out only the frame on show is left.
+class SdlFittedVideoTest : public SdlVideoTest {
+ protected:
+  void SetUp() override {
+    renderer = "opengl";
+    SdlTest::SetUp();
+    clip = dir / "hd.mp4";
+    const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=1920x1080:rate=25 "
+                            "-c:v mpeg4 -q:v 8 '" + clip.string() + "'";
+    ASSERT_EQ(RunCommand(cmd), 0) << cmd;
+  }
+};
+
+TEST_F(SdlFittedVideoTest, FramesComeAtTheWindowsSizeFromAFewAndGoWhenTheClipIsPlayedOut) {
+  auto v = platform->CreateVideoDecoder();
+  auto* ffmpeg = dynamic_cast<rt::sdl::FfmpegVideoDecoder*>(v.get());
+  ASSERT_NE(ffmpeg, nullptr);
+  v->Open(clip.string());
+  ASSERT_TRUE(WaitFor([&] { return v->Prepared(); }));
+  v->Advance(0);
+  v->Play();
+  const auto picture = v->Frame();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width, 1920);
+  EXPECT_EQ(picture->height, 1080);
+  const auto* px = static_cast<const rt::sdl::SurfacePixels*>(picture->pixels.get());
+  ASSERT_TRUE(px && px->surface);
+  EXPECT_EQ(px->surface->w, 960);
+  EXPECT_EQ(px->surface->h, 540);
+  const std::uint64_t first = picture->version;
+  std::size_t most = 0;
+  for (int i = 0; i < 120 && v->Playing(); ++i) {
+    WaitFor([&] { return ffmpeg->Ahead(); });
+    most = std::max(most, ffmpeg->framesHeld());
+    v->Advance(1.0 / 60);
+  }
+  EXPECT_FALSE(v->Playing());
+  EXPECT_NEAR(static_cast<double>(picture->version - first), 24, 2) << "every frame of the clip was shown";
+  EXPECT_LE(most, 4u) << "frames decoded ahead are bounded";
+  // Played out: the decoder lets go of the clip and of FFmpeg, and of every frame but the last
+  // one shown.
+  EXPECT_TRUE(WaitFor([&] { return !ffmpeg->decoding(); }));
+  EXPECT_EQ(ffmpeg->framesHeld(), 1u);
+  EXPECT_TRUE(picture->pixels);
+  EXPECT_FALSE(Mapped("libavformat.so")) << "FFmpeg stayed loaded after the clip";
+  // Playing again opens it again, from its first frame.
+  v->Play();
+  ASSERT_TRUE(WaitFor([&] { return ffmpeg->Ahead(); }));
+  v->Advance(0);
+  EXPECT_TRUE(v->Playing());
+  EXPECT_GT(picture->version, first + 20);
+  EXPECT_TRUE(ffmpeg->decoding() || ffmpeg->Ahead());
+  EXPECT_TRUE(Mapped("libavformat.so"));
+  v->Stop();
+  EXPECT_TRUE(WaitFor([&] { return !ffmpeg->decoding() && ffmpeg->framesHeld() <= 1; }));
 }
 
 }  // namespace

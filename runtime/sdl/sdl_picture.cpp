@@ -1,0 +1,237 @@
+#include "runtime/sdl/sdl_picture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+// jpeglib.h wants the size types declared first.
+#include <jpeglib.h>
+
+namespace rt::sdl {
+
+namespace {
+// Pictures of one colour are kept as one pixel from this many pixels on.
+constexpr long long kOneColourFrom = 64 * 64;
+// A window within this share of the canvas's size shows its pictures at their own size: decoding
+// them smaller would save little and filter them twice.
+constexpr float kFitBelow = 0.95f;
+// A compressed picture file larger than this is refused rather than read whole.
+constexpr std::uintmax_t kLargestJpegFile = 64u << 20;
+
+// The file's bytes, when it is a JPEG (by its first bytes) of a sane size; false otherwise.
+bool ReadJpeg(const std::string& path, std::vector<unsigned char>& out) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char magic[3] = {};
+  if (!in.read(reinterpret_cast<char*>(magic), 3) || magic[0] != 0xFF || magic[1] != 0xD8 || magic[2] != 0xFF)
+    return false;
+  in.seekg(0, std::ios::end);
+  const auto size = static_cast<std::uintmax_t>(in.tellg());
+  if (!in || size > kLargestJpegFile) return false;
+  out.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr c) {
+  auto* e = reinterpret_cast<JpegError*>(c->err);
+  (*c->err->format_message)(c, e->message);
+  std::longjmp(e->jump, 1);
+}
+// Warnings about damaged data are not printed: the picture shows what could be read, as with
+// SDL_image.
+void QuietJpeg(j_common_ptr) {}
+
+// Decodes a JPEG straight into ARGB8888 (libjpeg-turbo writes the bytes in that order itself),
+// scaled down by its decoder to the smallest of its eighths that is still at least the fitted
+// size, which `want` gets. Only plain data lives across the jump back from an error. Null (with
+// `why`) when it cannot, or when its colours are not the usual three (grey, CMYK): SDL_image
+// decodes those its own way.
+SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_Point* want, int* width, int* height,
+                        bool* other, char* why) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnJpegError;
+  err.mgr.output_message = QuietJpeg;
+  SDL_Surface* volatile surface = nullptr;
+  if (setjmp(err.jump)) {
+    std::snprintf(why, JMSG_LENGTH_MAX, "%s", err.message);
+    jpeg_destroy_decompress(&info);
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.num_components != 3) {
+    *other = true;
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  *width = static_cast<int>(info.image_width);
+  *height = static_cast<int>(info.image_height);
+  *want = FittedSize(*width, *height, fit);
+  info.out_color_space = SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  info.scale_denom = 8;
+  info.scale_num = 8;
+  for (unsigned n = 1; n < 8; ++n) {
+    const auto w = (info.image_width * n + 7) / 8, h = (info.image_height * n + 7) / 8;
+    if (static_cast<int>(w) >= want->x && static_cast<int>(h) >= want->y) {
+      info.scale_num = n;
+      break;
+    }
+  }
+  jpeg_start_decompress(&info);
+  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                           32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    std::snprintf(why, JMSG_LENGTH_MAX, "%s", SDL_GetError());
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + static_cast<std::size_t>(info.output_scanline) * surface->pitch;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return surface;
+}
+
+// An ARGB8888 surface at `size`, filtered down from `s`, which it frees; `s` itself when it is
+// that size already.
+SDL_Surface* StretchTo(SDL_Surface* s, SDL_Point size) {
+  if (!s || (s->w == size.x && s->h == size.y)) return s;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!d || SDL_SoftStretchLinear(s, nullptr, d, nullptr) != 0) {
+    // Not smaller then, but shown all the same.
+    if (d) SDL_FreeSurface(d);
+    return s;
+  }
+  SDL_FreeSurface(s);
+  return d;
+}
+
+}  // namespace
+
+SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
+SurfacePixels::~SurfacePixels() {
+  if (surface) SDL_FreeSurface(surface);
+}
+
+std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  // Converted whatever it is (decoders hand RGB or RGBA, seldom ARGB itself), so this code
+  // never reads the surface's pixel format: SDL shares one format object between surfaces of
+  // every thread and guards its count with a lock of its own, out of a thread checker's sight.
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!c) return nullptr;
+  return AdoptArgbSurface(c);
+}
+
+std::shared_ptr<SurfacePixels> AdoptArgbSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  auto px = std::make_shared<SurfacePixels>(s);
+  // A colour key or an alpha channel may leave every pixel opaque all the same: look.
+  bool opaque = true;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  px->opaque = opaque;
+  return px;
+}
+
+void ShrinkIfOneColour(SurfacePixels& px) {
+  SDL_Surface* s = px.surface;
+  if (!s || static_cast<long long>(s->w) * s->h < kOneColourFrom) return;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!one) return;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_FreeSurface(s);
+  px.surface = one;
+}
+
+SDL_Point FittedSize(int w, int h, float fit) {
+  if (!(fit < kFitBelow) || fit <= 0 || static_cast<float>(w) < kCanvasWidth || static_cast<float>(h) < kCanvasHeight)
+    return SDL_Point{w, h};
+  return SDL_Point{std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fit))),
+                   std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * fit)))};
+}
+
+std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float fit, std::mutex& imageMu,
+                                                 int& width, int& height, std::string& error) {
+  std::shared_ptr<SurfacePixels> px;
+  std::vector<unsigned char> jpeg;
+  if (ReadJpeg(path, jpeg)) {
+    char why[JMSG_LENGTH_MAX] = "";
+    bool other = false;
+    int w = 0, h = 0;
+    SDL_Point want{0, 0};
+    SDL_Surface* s = DecodeJpeg(jpeg, fit, &want, &w, &h, &other, why);
+    if (!other) {
+      jpeg.clear();
+      jpeg.shrink_to_fit();
+      if (!s) {
+        error = why;
+        return nullptr;
+      }
+      width = w;
+      height = h;
+      px = AdoptArgbSurface(StretchTo(s, want));
+    }
+  }
+  if (!px) {
+    SDL_Surface* s = nullptr;
+    {
+      std::lock_guard lock(imageMu);
+      s = IMG_Load(path.c_str());
+      if (!s) {
+        error = IMG_GetError();
+        return nullptr;
+      }
+    }
+    // Converted at its own size first (see AdoptSurface), then made smaller.
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (c) {
+      width = c->w;
+      height = c->h;
+    }
+    px = AdoptArgbSurface(StretchTo(c, c ? FittedSize(c->w, c->h, fit) : SDL_Point{0, 0}));
+  }
+  if (!px) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  px->file = path;
+  ShrinkIfOneColour(*px);
+  return px;
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,32 @@
+// Pictures from files for the window, decoded into the ARGB8888 surfaces the renderer uploads:
+// a JPEG straight into that form (no RGB copy beside it), and a picture as large as the canvas
+// (a background, an event picture) at the size the window shows it when that is smaller, a JPEG
+// already scaled as it is decoded.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "runtime/sdl/sdl_canvas.h"
+
+namespace rt::sdl {
+
+// The size a picture of w x h pixels is decoded at when a canvas pixel is drawn `fit` window
+// pixels wide: smaller only for a picture at least as large as the canvas, and only when the
+// window is clearly smaller than the canvas.
+SDL_Point FittedSize(int w, int h, float fit);
+
+// Decodes a picture file into ARGB8888 pixels at FittedSize (fit 1: its own size). `width` and
+// `height` get the file's own size either way. SDL_image is called holding `imageMu`, which is
+// not safe from two threads at once. Null, with a reason, when the file cannot be decoded.
+std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float fit, std::mutex& imageMu,
+                                                 int& width, int& height, std::string& error);
+
+// A picture of one colour throughout (a black box under a curtain, say) draws the same from a
+// single pixel stretched, filtered or not: its texture need not hold the rest.
+void ShrinkIfOneColour(SurfacePixels& px);
+
+}  // namespace rt::sdl
