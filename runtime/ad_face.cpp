@@ -86,7 +86,7 @@ void AdFace::Show() const {
                         : "보상까지 " + std::to_string(static_cast<int>(std::ceil(remaining_))) + "초";
   if (Text* t = closeCaption_.get()) t->text = watched() ? "닫기" : "건너뛰기 (보상 없음)";
   // The player of a window run closes the card only once it has paid.
-  if (Button* b = close_.get()) b->autoplayRole = watched() ? "ad-close" : "";
+  if (Button* b = close_.get()) b->SetAutoplayRole(watched() ? "ad-close" : "");
   if (Object* b = bar_.get()) {
     const float done = seconds_ > 0 ? static_cast<float>(1 - remaining_ / seconds_) : 1.0f;
     b->size.x = kBarW * done;

@@ -1,6 +1,7 @@
 #include "runtime/components.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 #include "runtime/clock.h"
@@ -48,19 +49,45 @@ std::vector<Button*>& ExistingButtons() {
   static std::vector<Button*> all;
   return all;
 }
+
+std::unordered_map<std::string, std::vector<Button*>>& ButtonsByRole() {
+  static std::unordered_map<std::string, std::vector<Button*>> byRole;
+  return byRole;
+}
+
+// Swap-and-pop: the lists have no order to keep, and a scene's teardown removes hundreds.
+void Forget(std::vector<Button*>& list, const Button* b) {
+  if (auto it = std::find(list.rbegin(), list.rend(), b); it != list.rend()) {
+    *it = list.back();
+    list.pop_back();
+  }
+}
 }  // namespace
 
 const std::vector<Button*>& Button::Existing() { return ExistingButtons(); }
 
-void Button::Enter() { ExistingButtons().push_back(this); }
+const std::vector<Button*>& Button::WithRole(const std::string& role) {
+  static const std::vector<Button*> none;
+  const auto& byRole = ButtonsByRole();
+  const auto it = byRole.find(role);
+  return it == byRole.end() ? none : it->second;
+}
+
+void Button::Enter() {
+  ExistingButtons().push_back(this);
+  if (!autoplayRole_.empty()) ButtonsByRole()[autoplayRole_].push_back(this);
+}
+
+void Button::SetAutoplayRole(std::string role) {
+  if (role == autoplayRole_) return;
+  if (!autoplayRole_.empty()) Forget(ButtonsByRole()[autoplayRole_], this);
+  autoplayRole_ = std::move(role);
+  if (!autoplayRole_.empty()) ButtonsByRole()[autoplayRole_].push_back(this);
+}
 
 Button::~Button() {
-  auto& all = ExistingButtons();
-  // Swap-and-pop: the list has no order to keep, and a scene's teardown removes hundreds.
-  if (auto it = std::find(all.rbegin(), all.rend(), this); it != all.rend()) {
-    *it = all.back();
-    all.pop_back();
-  }
+  Forget(ExistingButtons(), this);
+  if (!autoplayRole_.empty()) Forget(ButtonsByRole()[autoplayRole_], this);
 }
 
 void Button::Press() {

@@ -76,18 +76,21 @@ class Button : public CopyableComponent<Button> {
  public:
   Button() { Enter(); }
   Button(const Button& other) : CopyableComponent<Button>(other), interactable(other.interactable),
-                                onClick(other.onClick), autoplayRole(other.autoplayRole) { Enter(); }
-  Button& operator=(const Button&) = default;
+                                onClick(other.onClick), autoplayRole_(other.autoplayRole_) { Enter(); }
+  Button& operator=(const Button&) = delete;
   ~Button() override;
 
-  // Every button that exists, templates' included, in no particular order: the headless player
-  // looks its roles up here each frame instead of walking the object tree. Game thread only.
+  // Every button that exists, templates' included, in no particular order. Game thread only.
   static const std::vector<Button*>& Existing();
+  // Those with `role`, in no particular order: the headless player looks the roles it presses up
+  // here each frame instead of walking the object tree. Game thread only.
+  static const std::vector<Button*>& WithRole(const std::string& role);
 
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   // Tells the headless player which buttons it may press by itself ("" = never).
-  std::string autoplayRole;
+  const std::string& autoplayRole() const { return autoplayRole_; }
+  void SetAutoplayRole(std::string role);
   // Called when a finger presses the button while it is not interactable: a short hint of why.
   std::function<void()> onPressWhileDisabled;
   // Whether the draw list fades the button while it is not interactable; off where the layout
@@ -103,6 +106,7 @@ class Button : public CopyableComponent<Button> {
 
  private:
   void Enter();
+  std::string autoplayRole_;
 };
 
 class Slider : public CopyableComponent<Slider> {

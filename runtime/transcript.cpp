@@ -164,21 +164,15 @@ bool WalkPosition(const Object& o, const std::vector<Object*>& roots, std::vecto
 
 }  // namespace
 
-// The buttons with a role are few, and Button::Existing() holds them all, so a frame looks at
-// those few instead of every object of the scene. The one pressed is the one the depth-first
-// walk meets first: the first role that has a pressable button, then the first root, then the
-// walk's order within it.
+// The buttons with a role the player presses are few, and Button::WithRole() holds them, so a
+// frame looks at those few instead of every object of the scene. The one pressed is the one the
+// depth-first walk meets first: the first role that has a pressable button, then the first root,
+// then the walk's order within it. Only the first button of an object is the one a walk sees.
 Button* Autoplay::FindRole(const std::vector<Object*>& roots) {
-  // Most of them wait in closed panels: what can be pressed at all is sorted out once, before
-  // the roles are matched. Only the first button of an object is the one a walk sees.
-  withRole_.clear();
-  for (Button* b : Button::Existing())
-    if (!b->autoplayRole.empty() && b->Pressable() && b->object().Get<Button>() == b) withRole_.push_back(b);
-  if (withRole_.empty()) return nullptr;
   for (const auto& role : roles) {
     Button* best = nullptr;
-    for (Button* b : withRole_) {
-      if (b->autoplayRole != role) continue;
+    for (Button* b : Button::WithRole(role)) {
+      if (!b->Pressable() || b->object().Get<Button>() != b) continue;
       if (!WalkPosition(b->object(), roots, path_)) continue;
       if (!best || path_ < bestPath_) {
         best = b;

@@ -106,7 +106,6 @@ class Autoplay {
   // Shared so that a frame asks the panels without copying their functions.
   std::vector<std::pair<ObjectRef, std::shared_ptr<const std::function<bool()>>>> panels_;
   // Kept between frames so the look-up allocates nothing once warm.
-  std::vector<Button*> withRole_;
   std::vector<int> path_, bestPath_;
 
   Button* FindRole(const std::vector<Object*>& roots);

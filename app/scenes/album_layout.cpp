@@ -71,7 +71,7 @@ void BuildAlbum(rt::Object& canvas) {
   auto& viewer = viewerObject.Add<FullScreen>();
   viewer.image = &viewerImage;
   auto& viewerTap = viewerObject.Add<rt::Button>();
-  viewerTap.autoplayRole = "album-viewer";
+  viewerTap.SetAutoplayRole("album-viewer");
   rt::Ref<FullScreen> viewerRef = &viewer;
   viewerTap.AddListener([viewerRef] {
     if (FullScreen* v = viewerRef.get()) v->OnClick();
@@ -109,7 +109,7 @@ void BuildAlbum(rt::Object& canvas) {
       b.AddListener([showRef] {
         if (ShowPicture* s = showRef.get()) s->OnClick();
       });
-      b.autoplayRole = "album-slot";
+      b.SetAutoplayRole("album-slot");
     }
   }
   const rt::Color plate = kHeader;

@@ -37,7 +37,7 @@ void BuildEndingCredits(rt::Object& canvas) {
                                    {kPanelSolid.r, kPanelSolid.g, kPanelSolid.b, 0.8f}, [] {
                                      if (EndingController* e = EndingController::FindInstance()) e->OnClickSkipBtn();
                                    });
-  skip.autoplayRole = "skip";
+  skip.SetAutoplayRole("skip");
   skip.object().SetActive(false);
   ending.skipBtn = skip.object().ref();
 }

@@ -336,7 +336,7 @@ void BuildSkip(rt::Object& canvas) {
       button->AddListener([] {
         if (SkipController* s = SkipController::Find()) s->Skip();
       });
-      button->autoplayRole = "skip";
+      button->SetAutoplayRole("skip");
     }
 }
 
@@ -362,7 +362,7 @@ void BuildNextDay(rt::Object& canvas, DayPictures& pictures) {
         rt::TextAnchor::MiddleCenter, kSubtle);
   rt::Button& next = CaptionButton(card, "NextDayButton", "다음 날로  ▶", {0, -125, 0}, {440, 110}, kAccent,
                                    [] { Eventcontroller::GetInstance().OnClickNextDayButton(); }, 40);
-  next.autoplayRole = "next-day";
+  next.SetAutoplayRole("next-day");
   card.Add<NextDayCard>().date = &date;
   panel.SetActive(false);
   scheduler.nextDayPanel = &fade;

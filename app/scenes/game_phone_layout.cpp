@@ -63,7 +63,7 @@ rt::Button& AutoplayButton(rt::Object& parent, const char* name, const char* rol
   o.size = {0, 0};
   o.Add<rt::FadeGroup>().blocksRaycasts = false;
   auto& b = o.Add<rt::Button>();
-  b.autoplayRole = role;
+  b.SetAutoplayRole(role);
   b.AddListener(std::move(onClick));
   return b;
 }

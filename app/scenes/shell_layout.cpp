@@ -85,7 +85,7 @@ rt::FadeGroup& Window(rt::Object& parent, const char* name, const char* question
   AddText(panel, "Note", note, 30, {0, -10, 0}, {900, 80}, rt::TextAnchor::MiddleCenter, kSubtle, false, true);
   CaptionButton(panel, "OkayButton", "확인", {-170, -140, 0}, {300, 112}, kAccent, std::move(onOkay), 40);
   auto& cancel = CaptionButton(panel, "CancelButton", "취소", {170, -140, 0}, {300, 112}, kHeader, std::move(onCancel), 40);
-  cancel.autoplayRole = cancelRole;
+  cancel.SetAutoplayRole(cancelRole);
   return group;
 }
 
@@ -180,7 +180,7 @@ void BuildTitle(rt::Scene& s) {
   rt::Image& face = Picture(buttons, "StartButton", {0, -170, 0}, {560, 150}, kAccent, loads,
                             ShellFile("button_start.png"));
   auto& press = face.object().Add<rt::Button>();
-  press.autoplayRole = "title-start";
+  press.SetAutoplayRole("title-start");
   press.AddListener([] {
     if (auto* b = rt::FindInstance<OnClickStartButton>()) b->Click();
   });

@@ -27,7 +27,7 @@ class AutoplayRolesTest : public ::testing::Test {
   rt::Button& Add(rt::Object& parent, const std::string& name, const std::string& role) {
     rt::Object& o = parent.AddChild(name);
     auto& b = o.Add<rt::Button>();
-    b.autoplayRole = role;
+    b.SetAutoplayRole(role);
     b.AddListener([this, name] { pressed.push_back(name); });
     return b;
   }
@@ -59,7 +59,7 @@ TEST_F(AutoplayRolesTest, PressesTheFirstPressableButtonOfTheWalkForTheFirstRole
   auto tmpl = std::make_unique<rt::Object>("Template");
   {
     auto& b = tmpl->Add<rt::Button>();
-    b.autoplayRole = "next-day";
+    b.SetAutoplayRole("next-day");
     b.AddListener([this] { pressed.push_back("copy"); });
   }
 
@@ -77,6 +77,12 @@ TEST_F(AutoplayRolesTest, PressesTheFirstPressableButtonOfTheWalkForTheFirstRole
   EXPECT_EQ(Step(), "deep") << "a destroyed button is gone from the look-up";
   root.FindPath("Deep")->SetActive(false);
   EXPECT_EQ(Step(), "cancel") << "the next role once the first has no pressable button";
+  // A role given or taken while the game runs, as an ad's close button gets its own.
+  rt::Button& cancel = *root.FindPath("cancel")->Get<rt::Button>();
+  cancel.SetAutoplayRole("");
+  EXPECT_EQ(Step(), "");
+  cancel.SetAutoplayRole("next-day");
+  EXPECT_EQ(Step(), "cancel");
 }
 
 TEST_F(AutoplayRolesTest, OnlyTheFirstButtonOfAnObjectAndOnlyButtonsUnderTheRootsCount) {
@@ -85,7 +91,7 @@ TEST_F(AutoplayRolesTest, OnlyTheFirstButtonOfAnObjectAndOnlyButtonsUnderTheRoot
   auto& first = two.Add<rt::Button>();
   first.interactable = false;
   auto& second = two.Add<rt::Button>();
-  second.autoplayRole = "next-day";
+  second.SetAutoplayRole("next-day");
   second.AddListener([this] { pressed.push_back("second"); });
   rt::Object loose("Loose");
   Add(loose, "loose", "next-day");

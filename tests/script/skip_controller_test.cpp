@@ -57,7 +57,7 @@ class Skip : public story_testing::StoryTest {
 
 TEST_F(Skip, IsUsableOnlyOnAReadScenarioWhileTheStoryWaitsForATap) {
   Play("t_unread", ThreeLines(), false);
-  EXPECT_EQ(story().skipButton->autoplayRole, "skip");
+  EXPECT_EQ(story().skipButton->autoplayRole(), "skip");
   EXPECT_FALSE(story().skipButton->Pressable());
 
   Play("t_read", {Line("", "하나"), Line("", "천천히 타이핑되는 긴 문장입니다"), Line("", "셋"), Line("", "넷")});

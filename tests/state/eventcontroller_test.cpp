@@ -313,7 +313,7 @@ TEST_F(DayChange, ThePanelOpensUsableOnlyAfterItHasFadedIn) {
   Start(kPlainCatalogue);
   rt::FadeGroup& panel = *ec().nextDayPanel;
   rt::Button& button = *panel.object().Find("NextDayButton")->Get<rt::Button>();
-  EXPECT_EQ(button.autoplayRole, "next-day");
+  EXPECT_EQ(button.autoplayRole(), "next-day");
   EXPECT_FALSE(panel.object().activeSelf());
   ec().OpenNextDayPanel();
   EXPECT_TRUE(panel.object().activeSelf());

@@ -20,7 +20,7 @@ bool HasText(const rt::Object& o, const std::string& text) {
 
 rt::Button* PressableWithRole(rt::Object& o, const std::string& role) {
   if (!o.activeSelf()) return nullptr;
-  if (auto* b = o.Get<rt::Button>(); b && b->autoplayRole == role && b->Pressable()) return b;
+  if (auto* b = o.Get<rt::Button>(); b && b->autoplayRole() == role && b->Pressable()) return b;
   for (const auto& c : o.children())
     if (rt::Button* b = PressableWithRole(*c, role)) return b;
   return nullptr;
