@@ -11,16 +11,15 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/log.h"
 #include "runtime/platform.h"
+#include "runtime/read_at.h"
 #include "runtime/utf8.h"
 
 namespace fs = std::filesystem;
@@ -43,14 +42,7 @@ bool IsSafeRelativePath(const std::string& a) {
 
 namespace {
 
-bool ReadWholeFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
-}
+bool ReadWholeFile(const fs::path& p, std::string& out) { return ReadAt(p.string()).ReadAll(out); }
 
 using Kind = detail::AssetState::Kind;
 

@@ -1,8 +1,9 @@
 #include "runtime/headless/headless_platform.h"
 
+#include "runtime/read_at.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 #include "runtime/log.h"
 
@@ -108,30 +109,29 @@ std::uint32_t Be32(const unsigned char* p) {
 
 // Width and height from a PNG or JPEG header, without decoding the pixels.
 bool MeasurePicture(const std::string& path, int& w, int& h) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char head[32] = {};
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  if (in.gcount() >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
+  const ReadAt in(path);
+  unsigned char head[24] = {};
+  if (!in.ok() || in.size() < 4 || !in.Read(0, head, std::min<std::uint64_t>(in.size(), sizeof head))) return false;
+  if (in.size() >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
     w = static_cast<int>(Be32(head + 16));
     h = static_cast<int>(Be32(head + 20));
     return w > 0 && h > 0;
   }
-  if (in.gcount() >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
-    in.clear();
-    in.seekg(2);
-    for (;;) {
+  if (head[0] == 0xFF && head[1] == 0xD8) {
+    for (std::uint64_t at = 2;;) {
       unsigned char m[4];
-      if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF) return false;
+      if (!in.Read(at, m, 4) || m[0] != 0xFF) return false;
+      at += 4;
       const int len = (m[2] << 8) | m[3];
       if (m[1] >= 0xC0 && m[1] <= 0xCF && m[1] != 0xC4 && m[1] != 0xC8 && m[1] != 0xCC) {
         unsigned char sof[5];
-        if (!in.read(reinterpret_cast<char*>(sof), 5)) return false;
+        if (!in.Read(at, sof, 5)) return false;
         h = (sof[1] << 8) | sof[2];
         w = (sof[3] << 8) | sof[4];
         return w > 0 && h > 0;
       }
       if (len < 2) return false;
-      in.seekg(len - 2, std::ios::cur);
+      at += static_cast<std::uint64_t>(len - 2);
     }
   }
   return false;

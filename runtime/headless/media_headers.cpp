@@ -1,7 +1,8 @@
 #include "runtime/headless/media_headers.h"
 
+#include "runtime/read_at.h"
+
 #include <array>
-#include <fstream>
 
 namespace rt::media {
 
@@ -82,21 +83,19 @@ std::optional<std::int64_t> Mp3Micros(Bytes head) {
 }
 
 std::optional<std::int64_t> Mp4Micros(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
+  const ReadAt in(path);
+  if (!in.ok()) return std::nullopt;
+  const std::uint64_t size = in.size();
   unsigned char box[16];
   // The top-level boxes, to the movie box (at the front of a file made for streaming, else at the end).
   std::uint64_t at = 0;
   bool first = true;
   while (at + 8 <= size) {
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char*>(box), 8)) return std::nullopt;
+    if (!in.Read(at, box, 8)) return std::nullopt;
     std::uint64_t len = Be32(box);
     std::uint64_t header = 8;
     if (len == 1) {
-      if (!in.read(reinterpret_cast<char*>(box + 8), 8)) return std::nullopt;
+      if (!in.Read(at + 8, box + 8, 8)) return std::nullopt;
       len = Be64(box + 8);
       header = 16;
     } else if (len == 0) {
@@ -109,7 +108,7 @@ std::optional<std::int64_t> Mp4Micros(const std::string& path) {
     if (type == "moov") {
       // The movie header is the moov's first child in every file a muxer writes.
       unsigned char mvhd[8 + 4 + 28];
-      if (!in.read(reinterpret_cast<char*>(mvhd), sizeof mvhd)) return std::nullopt;
+      if (!in.Read(at + header, mvhd, sizeof mvhd)) return std::nullopt;
       if (std::string(reinterpret_cast<const char*>(mvhd + 4), 4) != "mvhd") return std::nullopt;
       const unsigned char* body = mvhd + 8;
       std::uint32_t scale = 0;

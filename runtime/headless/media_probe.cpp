@@ -4,9 +4,6 @@
 // the same files, rounded to FFmpeg's microseconds. A file of another shape is handed to FFmpeg,
 // opened only then.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +18,7 @@ extern "C" {
 
 #include "runtime/headless/headless_platform.h"
 #include "runtime/headless/media_headers.h"
+#include "runtime/read_at.h"
 
 namespace rt {
 
@@ -35,25 +33,19 @@ constexpr std::size_t kFrameHeadBytes = 64;
 // The first bytes of the file, up to kHeadBytes, of which only the tags' header and the first
 // frame's head are read: the rest would be read for nothing, for every sound played.
 bool ReadHead(const std::string& path, std::vector<unsigned char>& head, std::uint64_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  if (ok) {
-    size = static_cast<std::uint64_t>(st.st_size);
-    const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes));
-    unsigned char tags[10];
-    std::size_t frameAt = 0;
-    if (limit >= 10 && ::pread(fd, tags, 10, 0) == 10 && tags[0] == 'I' && tags[1] == 'D' && tags[2] == '3') {
-      frameAt = 10 + ((std::size_t(tags[6] & 0x7f) << 21) | (std::size_t(tags[7] & 0x7f) << 14) |
-                      (std::size_t(tags[8] & 0x7f) << 7) | (tags[9] & 0x7f));
-      if (tags[5] & 0x10) frameAt += 10;
-    }
-    head.resize(std::min(limit, frameAt + kFrameHeadBytes));
-    ok = ::pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size());
+  const ReadAt in(path);
+  size = in.size();
+  if (size == 0) return false;
+  const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes));
+  unsigned char tags[10];
+  std::size_t frameAt = 0;
+  if (limit >= 10 && in.Read(0, tags, 10) && tags[0] == 'I' && tags[1] == 'D' && tags[2] == '3') {
+    frameAt = 10 + ((std::size_t(tags[6] & 0x7f) << 21) | (std::size_t(tags[7] & 0x7f) << 14) |
+                    (std::size_t(tags[8] & 0x7f) << 7) | (tags[9] & 0x7f));
+    if (tags[5] & 0x10) frameAt += 10;
   }
-  ::close(fd);
-  return ok;
+  head.resize(std::min(limit, frameAt + kFrameHeadBytes));
+  return in.Read(0, head.data(), head.size());
 }
 
 // FFmpeg, for a file our own readers do not know; loaded by its ABI's soname on first need.
