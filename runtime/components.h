@@ -75,8 +75,12 @@ class FadeGroup : public CopyableComponent<FadeGroup> {
 class Button : public CopyableComponent<Button> {
  public:
   Button() { Enter(); }
-  Button(const Button& other) : CopyableComponent<Button>(other), interactable(other.interactable),
-                                onClick(other.onClick), autoplayRole_(other.autoplayRole_) { Enter(); }
+  Button(const Button& other)
+      : CopyableComponent<Button>(other), interactable(other.interactable), onClick(other.onClick),
+        onPressWhileDisabled(other.onPressWhileDisabled), disabledLook(other.disabledLook),
+        autoplayRole_(other.autoplayRole_) {
+    Enter();
+  }
   Button& operator=(const Button&) = delete;
   ~Button() override;
 

@@ -66,6 +66,11 @@ TEST_F(ObjectTest, TemplateCopiesAreDeepAndIndependent) {
   rt::Object& face = tmpl.AddChild("Face");
   face.Add<rt::Image>();
   face.position = {0, 200, 0};
+  // A card that draws its own locked look, and says why it is locked.
+  auto& button = tmpl.Add<rt::Button>();
+  button.disabledLook = false;
+  int hints = 0;
+  button.onPressWhileDisabled = [&hints] { ++hints; };
 
   rt::Object& layer = *s.Find("Layer");
   rt::Object& c1 = engine.Instantiate(tmpl, layer);
@@ -76,6 +81,10 @@ TEST_F(ObjectTest, TemplateCopiesAreDeepAndIndependent) {
   EXPECT_EQ(c2.child(0)->position.y, 200);
   EXPECT_EQ(c2.size, (rt::Vec2{300, 600}));
   EXPECT_FLOAT_EQ(c2.Get<rt::FadeGroup>()->alpha, 0);
+  EXPECT_FALSE(c2.Get<rt::Button>()->disabledLook);
+  ASSERT_TRUE(c2.Get<rt::Button>()->onPressWhileDisabled);
+  c2.Get<rt::Button>()->onPressWhileDisabled();
+  EXPECT_EQ(hints, 1);
   EXPECT_EQ(layer.childCount(), 2u);
   EXPECT_EQ(tmpl.Get<rt::Image>()->color.g, 0);  // the template itself is untouched
   EXPECT_TRUE(c1.live());
