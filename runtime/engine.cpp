@@ -124,12 +124,19 @@ std::vector<Object*> Subtree(Object& top) {
 }
 }  // namespace
 
+void Engine::EndSubtree(Object& top) {
+  const std::vector<Object*> subtree = Subtree(top);
+  // Routines go before the objects: a routine's locals may still reach its owner as they unwind.
+  scheduler_.StopAllOwnedBy(subtree);
+  // Each behaviour once, parents before their children.
+  for (Object* x : subtree)
+    for (std::size_t i = 0; i < x->componentCount(); ++i)
+      if (auto* b = dynamic_cast<Behaviour*>(x->component(i))) b->OnDestroy();
+}
+
 void Engine::UnloadActive() {
   if (!active_) return;
-  Object& root = active_->root();
-  // Routines go before the objects: a routine's locals may still reach its owner as they unwind.
-  scheduler_.StopAllOwnedBy(Subtree(root));
-  ForEachBehaviour(root, [](Behaviour& b) { b.OnDestroy(); });
+  EndSubtree(active_->root());
   auto old = std::move(active_);
   old.reset();
   scheduler_.Sweep();
@@ -236,13 +243,7 @@ void Engine::ProcessDestroy() {
     for (auto& ref : queue) {
       Object* o = ref.get();
       if (!o) continue;  // an ancestor went first
-      const std::vector<Object*> subtree = Subtree(*o);
-      scheduler_.StopAllOwnedBy(subtree);
-      // Each behaviour once, parents before their children.
-      for (Object* x : subtree) {
-        for (std::size_t i = 0; i < x->componentCount(); ++i)
-          if (auto* b = dynamic_cast<Behaviour*>(x->component(i))) b->OnDestroy();
-      }
+      EndSubtree(*o);
       if (Object* again = ref.get()) {
         if (again->parent()) again->DetachFromParent().reset();
       }

@@ -118,6 +118,8 @@ class Engine {
   void ActivateScene(std::unique_ptr<Scene> s);
   void UnloadActive();
   std::unique_ptr<Scene> Build(int index);
+  // Stops the routines of an object and everything below it, then tells their behaviours.
+  void EndSubtree(Object& top);
   void ArrangeLayouts();
   void HoldPicturesStillDecoding(const DrawList& previous);
   // Keyed by the type's own type_info: a look-up by address, where a type_index compares names.

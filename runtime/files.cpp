@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime/log.h"
+#include "runtime/read_at.h"
 #include "runtime/utf8.h"
 
 namespace fs = std::filesystem;
@@ -90,39 +91,21 @@ bool Files::CreateDirectory(const fs::path& p) {
 std::optional<std::string> Files::ReadText(const fs::path& p) {
   if (journal_ && journal_->Covers(p))
     if (auto held = journal_->Held(p)) return std::string(StripBom(*held));
-  // Non-blocking, so opening a pipe returns at once; the type is then checked on what was opened.
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  const ReadAt in(p.string());
+  if (!in.opened()) return std::nullopt;
+  if (!in.ok()) {
     Debug("일반 파일이 아니라서 읽지 않습니다: " + p.string());
     return std::nullopt;
   }
-  if (static_cast<unsigned long long>(st.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    Debug("파일이 너무 커서 읽지 않습니다: " + p.string() + " (" + std::to_string(st.st_size) + "바이트)");
+  if (in.size() > kMaxReadBytes) {
+    Debug("파일이 너무 커서 읽지 않습니다: " + p.string() + " (" + std::to_string(in.size()) + "바이트)");
     return std::nullopt;
   }
   std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    // A file that grows while it is read is held to the same limit.
-    if (text.size() > kMaxReadBytes) {
-      ::close(fd);
-      Debug("파일이 너무 커서 읽지 않습니다: " + p.string());
-      return std::nullopt;
-    }
+  if (!in.ReadAll(text, kMaxReadBytes)) {
+    if (text.size() > kMaxReadBytes) Debug("파일이 너무 커서 읽지 않습니다: " + p.string());
+    return std::nullopt;
   }
-  ::close(fd);
   return std::string(StripBom(text));
 }
 

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace rt {
 
-ReadAt::ReadAt(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {
+// Non-blocking, so opening a pipe returns at once; the type is then checked on what was opened.
+ReadAt::ReadAt(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
   struct stat st {};
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<std::uint64_t>(st.st_size);
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+    regular_ = true;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  }
 }
 
 ReadAt::~ReadAt() {
@@ -18,6 +23,7 @@ ReadAt::~ReadAt() {
 }
 
 bool ReadAt::Read(std::uint64_t at, void* out, std::size_t n) const {
+  if (!ok()) return false;
   auto* p = static_cast<char*>(out);
   while (n > 0) {
     const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(at));
@@ -30,10 +36,10 @@ bool ReadAt::Read(std::uint64_t at, void* out, std::size_t n) const {
   return true;
 }
 
-bool ReadAt::ReadAll(std::string& out) const {
-  if (fd_ < 0) return false;
+bool ReadAt::ReadAll(std::string& out, std::uint64_t limit) const {
   out.clear();
-  out.reserve(static_cast<std::size_t>(size_));
+  if (!ok()) return false;
+  out.reserve(static_cast<std::size_t>(std::min(size_, limit)));
   char buf[16384];
   for (;;) {
     const ssize_t got = ::read(fd_, buf, sizeof buf);
@@ -41,6 +47,7 @@ bool ReadAt::ReadAll(std::string& out) const {
     if (got < 0) return false;
     if (got == 0) return true;
     out.append(buf, static_cast<std::size_t>(got));
+    if (out.size() > limit) return false;
   }
 }
 

@@ -1,10 +1,12 @@
-// A file opened for reads at given places: the header readers (media lengths, picture sizes)
-// read a few bytes here and there and the asset loader reads whole files, each without the cost
-// of a stream and its locale. Any thread; one object per thread.
+// A regular file opened for reads at given places: the header readers (media lengths, picture
+// sizes) read a few bytes here and there, the asset loader and the records read whole files,
+// each without the cost of a stream and its locale. A pipe, a device or a folder is no file of
+// ours: it is opened without waiting and not read. Any thread; one object per thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace rt {
@@ -16,16 +18,20 @@ class ReadAt {
   ReadAt(const ReadAt&) = delete;
   ReadAt& operator=(const ReadAt&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
-  // The size of a regular file; 0 for anything else.
+  // Opened, and a regular file.
+  bool ok() const { return fd_ >= 0 && regular_; }
+  // Something is there, a regular file or not.
+  bool opened() const { return fd_ >= 0; }
   std::uint64_t size() const { return size_; }
   // All `n` bytes from `at` on, or false.
   bool Read(std::uint64_t at, void* out, std::size_t n) const;
-  // Everything from the start to the end, as the file has it now.
-  bool ReadAll(std::string& out) const;
+  // Everything from the start to the end, as the file has it now; false on a read error or once
+  // more than `limit` bytes came (a file that grows while it is read is held to it too).
+  bool ReadAll(std::string& out, std::uint64_t limit = std::numeric_limits<std::uint64_t>::max()) const;
 
  private:
   int fd_ = -1;
+  bool regular_ = false;
   std::uint64_t size_ = 0;
 };
 
