@@ -323,7 +323,9 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
   rt::Files::RemoveStaleTemps(data);
   rt::Files::RemoveStaleTemps(data / "Data");
   rt::Files::KillBeforeWrite(o.crashAtWrite);
-  log.AddSink(rt::MakeFileSink((data / "debug.log").string()));
+  // A scratch folder is thrown away after the run, and its lines reach the transcript anyway; a
+  // writer watching the content reads the log as it goes.
+  log.AddSink(rt::MakeFileSink((data / "debug.log").string(), !o.scratchData || o.watch));
 
   if (!engine.prefs().Open((data / "prefs.sqlite3").string(), o.scratchData)) {
     std::fprintf(stderr, "game: cannot open the preferences in %s\n", data.string().c_str());

@@ -243,8 +243,9 @@ void ChoiceManager::ContinueStory() {
 }
 
 bool ChoiceManager::AutoplayPress() {
+  if (!IsOpen() || b_Clicked) return false;
   const rt::FadeGroup* g = Group();
-  if (!IsOpen() || b_Clicked || !g || !g->interactable) return false;
+  if (!g || !g->interactable) return false;
   const std::vector<rt::Object*> buttons = Buttons(frameTransform);
   if (autoPressed_.size() != buttons.size()) autoPressed_.assign(buttons.size(), false);
   std::vector<bool> enabled(buttons.size(), false);

@@ -580,6 +580,8 @@ void Assets::Update() {
   auto& im = *impl_;
   if (waitForDecodes_) im.WaitForAll();
   CollectOnNeed();
+  // Most frames load nothing.
+  if (im.pending.empty() && im.decoding.empty()) return;
   std::vector<std::shared_ptr<detail::AssetState>> still;
   // Taken out first: a label load adds picture loads while it completes.
   auto pending = std::move(im.pending);

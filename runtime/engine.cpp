@@ -220,7 +220,7 @@ Component* Engine::FindComponent(const std::type_info& typeInfo, Component* (*ge
 
 Object& Engine::Instantiate(const Object& tmpl, Object& parent) {
   ++building_;
-  Object& copy = parent.Adopt(CopyTree(tmpl));
+  Object& copy = parent.AdoptUnwalked(CopyTree(tmpl));
   --building_;
   if (copy.live()) FlushAwake();
   return copy;
@@ -245,11 +245,15 @@ void Engine::ProcessDestroy() {
       if (!o) continue;  // an ancestor went first
       EndSubtree(*o);
       if (Object* again = ref.get()) {
-        if (again->parent()) again->DetachFromParent().reset();
+        if (again->parent()) again->DetachFromParent(false).reset();
       }
     }
   }
-  scheduler_.Sweep();
+  // Routines whose owner is gone end here; owners die only with objects.
+  if (routinesSweptAt_ != detail::g_objectsDestroyed) {
+    routinesSweptAt_ = detail::g_objectsDestroyed;
+    scheduler_.Sweep();
+  }
 }
 
 void Engine::ArrangeLayouts() {
@@ -435,8 +439,11 @@ void Engine::Step(double dt) {
       }
     }
   }
-  // Forget behaviours of destroyed objects.
-  if (std::erase_if(behaviours_, [](const auto& e) { return !e.first; }) > 0) updatersStale_ = true;
+  // Forget behaviours of destroyed objects, in the frames that destroyed some.
+  if (behavioursSweptAt_ != detail::g_objectsDestroyed) {
+    behavioursSweptAt_ = detail::g_objectsDestroyed;
+    if (std::erase_if(behaviours_, [](const auto& e) { return !e.first; }) > 0) updatersStale_ = true;
+  }
   input_.EndFrame();
   clock.SetEndPhase(false);
 

@@ -146,6 +146,9 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Pending pending_;
   std::vector<std::pair<ObjectRef, Behaviour*>> behaviours_;
+  // The count of destroyed objects when `behaviours_` was last swept of theirs.
+  std::uint64_t behavioursSweptAt_ = 0;
+  std::uint64_t routinesSweptAt_ = 0;
   std::vector<Object*> roots_;
   // The frame's two walks over behaviours, kept in registration order: those not started yet
   // (most start in the frame they are made), and those with an Update of their own, rebuilt

@@ -81,17 +81,18 @@ class StderrSink : public LogSink {
 
 class FileSink : public LogSink {
  public:
-  explicit FileSink(std::FILE* f) : f_(f) {}
+  FileSink(std::FILE* f, bool eachLine) : f_(f), eachLine_(eachLine) {}
   ~FileSink() override { std::fclose(f_); }
   void Write(std::string_view line) override {
     std::fwrite(line.data(), 1, line.size(), f_);
     std::fputc('\n', f_);
     // Flushed per line so the log of a killed run is complete up to its last line.
-    std::fflush(f_);
+    if (eachLine_) std::fflush(f_);
   }
 
  private:
   std::FILE* f_;
+  bool eachLine_;
 };
 
 class CallbackSink : public LogSink {
@@ -107,10 +108,10 @@ class CallbackSink : public LogSink {
 
 std::shared_ptr<LogSink> MakeStderrSink() { return std::make_shared<StderrSink>(); }
 
-std::shared_ptr<LogSink> MakeFileSink(const std::string& path) {
+std::shared_ptr<LogSink> MakeFileSink(const std::string& path, bool flushEachLine) {
   std::FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) return nullptr;
-  return std::make_shared<FileSink>(f);
+  return std::make_shared<FileSink>(f, flushEachLine);
 }
 
 std::shared_ptr<LogSink> MakeCallbackSink(std::function<void(std::string_view)> fn) {

@@ -54,8 +54,10 @@ class Log {
 inline void Debug(std::string_view line) { Log::Instance().Write(line); }
 
 std::shared_ptr<LogSink> MakeStderrSink();
-// Appends to a file; returns null when the file cannot be opened.
-std::shared_ptr<LogSink> MakeFileSink(const std::string& path);
+// Appends to a file; returns null when the file cannot be opened. Each line reaches the file as
+// it is written unless `flushEachLine` is false (a folder thrown away after the run), when lines
+// go in blocks and the file is complete once the sink is gone.
+std::shared_ptr<LogSink> MakeFileSink(const std::string& path, bool flushEachLine = true);
 std::shared_ptr<LogSink> MakeCallbackSink(std::function<void(std::string_view)> fn);
 
 }  // namespace rt

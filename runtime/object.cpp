@@ -55,6 +55,7 @@ Object::~Object() {
   r.slots[slot_].obj = nullptr;
   ++r.slots[slot_].gen;
   r.free.push_back(slot_);
+  ++detail::g_objectsDestroyed;
 }
 
 bool Object::activeInHierarchy() const {
@@ -77,16 +78,20 @@ Object& Object::AddChild(std::string childName) {
 }
 
 Object& Object::Adopt(std::unique_ptr<Object> c) {
-  ++detail::g_findableGeneration;
   ++detail::g_hierarchyGeneration;
+  return AdoptUnwalked(std::move(c));
+}
+
+Object& Object::AdoptUnwalked(std::unique_ptr<Object> c) {
+  ++detail::g_findableGeneration;
   c->parent_ = this;
   children_.push_back(std::move(c));
   return *children_.back();
 }
 
-std::unique_ptr<Object> Object::DetachFromParent() {
+std::unique_ptr<Object> Object::DetachFromParent(bool moves) {
   if (!parent_) return nullptr;
-  ++detail::g_hierarchyGeneration;
+  if (moves) ++detail::g_hierarchyGeneration;
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   std::unique_ptr<Object> self = std::move(*it);

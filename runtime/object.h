@@ -38,6 +38,8 @@ inline std::uint64_t g_findableGeneration = 0;
 // Moves on whenever an object's own active flag or its place in a tree changes, so a walk up to
 // the root (is this active in a live tree?) holds until it moves.
 inline std::uint64_t g_hierarchyGeneration = 0;
+// Moves on whenever an object is destroyed: lists of references need sweeping only then.
+inline std::uint64_t g_objectsDestroyed = 0;
 // Whether a component of a dynamic type is a T, learnt once per type from a real cast: a look-up
 // asks it of every component it passes, most of which are something else. Game thread only.
 template <class T>
@@ -235,7 +237,12 @@ class Object {
     const std::type_info* type;  // of the component itself, its most derived class
   };
   void AttachComponent(std::unique_ptr<Component> c);
-  std::unique_ptr<Object> DetachFromParent();
+  // `moves` is false for a tree on its way to being destroyed: no other object's ancestors
+  // change, so the walks kept for other behaviours still hold.
+  std::unique_ptr<Object> DetachFromParent(bool moves = true);
+  // Adopt for a tree no walk has seen yet (a fresh copy): its behaviours' walks start unknown
+  // and no other object's ancestors change, so the walks kept for the rest still hold.
+  Object& AdoptUnwalked(std::unique_ptr<Object> child);
 
   bool active_ = true;
   bool pendingDestroy_ = false;

@@ -183,6 +183,52 @@ TEST_F(ObjectTest, BehavioursMadeOrShownMidGameStartAndUpdateInTheirTurn) {
   EXPECT_EQ(log, (std::vector<std::string>{"spawner update", "h update", "late update"}));
 }
 
+// A probe that templates carry, as a backlog entry carries its look.
+struct CopiedProbe : Probe {
+  std::unique_ptr<rt::Component> Clone() const override { return std::make_unique<CopiedProbe>(*this); }
+};
+
+// Copies made into open and closed panels, and copies destroyed, change nothing for the rest:
+// each behaviour still updates exactly while it is active in the scene.
+TEST_F(ObjectTest, CopiesAndDestroysLeaveTheOtherBehavioursAsTheyWere) {
+  rt::Object* open = nullptr;
+  rt::Object* closed = nullptr;
+  Load([&](rt::Scene& s) {
+    open = &s.CreateObject("open");
+    closed = &s.CreateObject("closed");
+    auto& c = closed->Add<Probe>();
+    c.log = &log;
+    c.tag = "closed";
+    closed->SetActive(false);
+  });
+  rt::Object tmpl("entry");
+  tmpl.Add<CopiedProbe>().log = &log;
+  auto copy = [&](rt::Object& parent, const std::string& tag) -> rt::Object& {
+    tmpl.Get<CopiedProbe>()->tag = tag;
+    return engine.Instantiate(tmpl, parent);
+  };
+  engine.Step(1.0 / 60);
+  rt::Object& first = copy(*open, "o1");
+  engine.Step(1.0 / 60);
+  copy(*closed, "c1");
+  copy(*open, "o2");
+  log.clear();
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"o2 start", "o1 update", "o2 update"}));
+  log.clear();
+  rt::Destroy(first);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"o2 update", "o1 destroy"}));
+  log.clear();
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"o2 update"}));
+  log.clear();
+  closed->SetActive(true);
+  open->SetActive(false);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"closed start", "c1 start", "closed update", "c1 update"}));
+}
+
 // Shows an object from its Update when asked to, the way a panel opens another.
 struct Opener : rt::Behaviour {
   rt::Object* target = nullptr;
