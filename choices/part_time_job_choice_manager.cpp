@@ -267,8 +267,9 @@ rt::Routine PartTimeJobChoiceManager::C_ClosePartTimeJobPanel([[maybe_unused]] r
 }
 
 bool PartTimeJobChoiceManager::AutoplayPress() {
+  if (!IsOpen() || b_Clicked || closing_ || announcing_) return false;
   const rt::FadeGroup* g = Group();
-  if (!IsOpen() || b_Clicked || closing_ || announcing_ || !g || !g->interactable) return false;
+  if (!g || !g->interactable) return false;
   if (rt::Object* ad = respawnBtn.get(); ad && !autoAdPressed_)
     if (auto* b = ad->Get<rt::Button>(); b && b->Pressable()) {
       autoAdPressed_ = true;

@@ -54,7 +54,7 @@ Engine::~Engine() {
 template <class F>
 void Engine::ForEachBehaviour(Object& o, F&& fn) {
   for (std::size_t i = 0; i < o.componentCount(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(o.component(i))) fn(*b);
+    if (auto* b = o.component(i)->AsBehaviour()) fn(*b);
   for (std::size_t i = 0; i < o.childCount(); ++i) ForEachBehaviour(*o.child(i), fn);
 }
 
@@ -131,7 +131,7 @@ void Engine::EndSubtree(Object& top) {
   // Each behaviour once, parents before their children.
   for (Object* x : subtree)
     for (std::size_t i = 0; i < x->componentCount(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(x->component(i))) b->OnDestroy();
+      if (auto* b = x->component(i)->AsBehaviour()) b->OnDestroy();
 }
 
 void Engine::UnloadActive() {
@@ -360,6 +360,14 @@ void Engine::Step(double dt) {
     return o && b.enabled && b.awoken_ && !o->pendingDestroy() && inLiveTree(o, b);
   };
   // Behaviours made by a Start wait for the next frame's starts, as they would in one walk.
+  // Between changes only the flags of those held back by their own flags can start one.
+  if (!startsDirty_ && startsCheckedAt_ == detail::g_hierarchyGeneration) {
+    for (const auto& e : heldByFlags_)
+      if (e.first && (e.second->enabled && e.second->awoken_)) {
+        startsDirty_ = true;
+        break;
+      }
+  }
   if (startsDirty_ || startsCheckedAt_ != detail::g_hierarchyGeneration) {
     startsDirty_ = false;
     const std::size_t n = unstarted_.size();
@@ -371,7 +379,9 @@ void Engine::Step(double dt) {
       }
     }
     std::erase_if(unstarted_, [](const auto& e) { return !e.first || e.second->started_; });
-    for (const auto& e : unstarted_) startsDirty_ = startsDirty_ || !e.second->enabled || !e.second->awoken_;
+    heldByFlags_.clear();
+    for (const auto& e : unstarted_)
+      if (!e.second->enabled || !e.second->awoken_) heldByFlags_.push_back(e);
     startsCheckedAt_ = detail::g_hierarchyGeneration;
   }
   if (updatersStale_) {

@@ -160,6 +160,8 @@ class Engine {
   // active flag or a parent changes, or (read every frame) its own enabled flag.
   std::uint64_t startsCheckedAt_ = ~std::uint64_t{0};
   bool startsDirty_ = true;
+  // The unstarted ones whose own flags (disabled, not yet awake) held them back at the last check.
+  std::vector<std::pair<ObjectRef, Behaviour*>> heldByFlags_;
   // Of the updaters, the places of those active in a live tree at a hierarchy generation.
   std::vector<std::size_t> liveUpdaters_;
   std::uint64_t liveUpdatersAt_ = ~std::uint64_t{0};

@@ -161,7 +161,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c) {
   ++detail::g_findableGeneration;
   Component* raw = c.get();
   components_.push_back(Entry{std::move(c), &typeid(*raw)});
-  if (auto* b = dynamic_cast<Behaviour*>(raw); b && Engine::HasCurrent())
+  if (auto* b = raw->AsBehaviour(); b && Engine::HasCurrent())
     Engine::Current().RegisterBehaviour(*b);
 }
 

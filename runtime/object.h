@@ -18,6 +18,7 @@
 namespace rt {
 
 class Object;
+class Behaviour;
 class Scene;
 
 // A weak, generation-checked reference to an object. It turns null once the object has been
@@ -74,6 +75,9 @@ class Component {
   Object& object() const { return *object_; }
   // The copy made when a template is instantiated; null means "not copied".
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The engine asks this of every component it registers or destroys: a virtual call instead of
+  // a cast through the type's hierarchy.
+  virtual Behaviour* AsBehaviour() { return nullptr; }
 
  protected:
   Component() = default;
@@ -114,6 +118,7 @@ class Behaviour : public Component {
 
   // Managers are not part of templates unless they say so.
   std::unique_ptr<Component> Clone() const override { return nullptr; }
+  Behaviour* AsBehaviour() final { return this; }
 
   bool started() const { return started_; }
 

@@ -37,7 +37,16 @@ bool ExtraChildActive(std::size_t i) {
 
 }  // namespace
 
-std::filesystem::path DataManager::DataFolder() { return rt::E().files().dataDir() / "Data"; }
+const std::filesystem::path& DataManager::DataFolder() {
+  // Asked at every save: made again only when the engine's data folder is another.
+  static std::filesystem::path dir, folder;
+  const std::filesystem::path& now = rt::E().files().dataDir();
+  if (folder.empty() || dir.native() != now.native()) {
+    dir = now;
+    folder = now / "Data";
+  }
+  return folder;
+}
 
 bool DataManager::InGameScene() {
   const rt::Scene* s = rt::E().activeScene();

@@ -63,7 +63,7 @@ class DataManager : public rt::Behaviour {
   void TESTEVENTDATA();
 
   // The folder of the record files.
-  static std::filesystem::path DataFolder();
+  static const std::filesystem::path& DataFolder();
   static bool InGameScene();
 
   // Reads a record file, or creates it with the record as held when it is missing. A file that
