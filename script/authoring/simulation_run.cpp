@@ -43,6 +43,66 @@ bool Wanted(std::string_view event) {
          event == "end";
 }
 
+// The game writes each event as one flat object of strings, integers and booleans. Such a line
+// is read here in one pass, without a JSON tree's lexer (the simulator reads thousands a run);
+// false for anything else (a nested value, a fraction, a \u escape, a malformed line), which goes
+// to the full parser.
+bool ReadFlat(std::string_view line, rt::Json& out) {
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  const auto readString = [&](std::string& into) {
+    if (i >= n || line[i] != '"') return false;
+    ++i;
+    for (;;) {
+      const std::size_t run = line.find_first_of("\\\"", i);
+      if (run == std::string_view::npos) return false;
+      into.append(line.substr(i, run - i));
+      i = run + 1;
+      if (line[run] == '"') return true;
+      if (i >= n) return false;
+      switch (line[i++]) {
+        case '"': into += '"'; break;
+        case '\\': into += '\\'; break;
+        case '/': into += '/'; break;
+        case 'b': into += '\b'; break;
+        case 'f': into += '\f'; break;
+        case 'n': into += '\n'; break;
+        case 'r': into += '\r'; break;
+        case 't': into += '\t'; break;
+        default: return false;
+      }
+    }
+  };
+  out = rt::Json::object();
+  if (n == 0 || line[i++] != '{') return false;
+  for (std::string key, text;;) {
+    key.clear();
+    text.clear();
+    if (!readString(key) || i >= n || line[i++] != ':' || i >= n) return false;
+    const char c = line[i];
+    if (c == '"') {
+      if (!readString(text)) return false;
+      out[key] = std::move(text);
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      long long v = 0;
+      const auto r = std::from_chars(line.data() + i, line.data() + n, v);
+      if (r.ec != std::errc()) return false;
+      i = static_cast<std::size_t>(r.ptr - line.data());
+      if (i < n && (line[i] == '.' || line[i] == 'e' || line[i] == 'E')) return false;
+      out[key] = v;
+    } else if (line.substr(i, 4) == "true" || line.substr(i, 5) == "false") {
+      out[key] = c == 't';
+      i += c == 't' ? 4 : 5;
+    } else {
+      return false;
+    }
+    if (i >= n) return false;
+    const char next = line[i++];
+    if (next == '}') return i == n;
+    if (next != ',') return false;
+  }
+}
+
 int MonthOf(int day) {
   int month = 0, dayOfMonth = 0;
   DayManager::MonthAndDay(day, month, dayOfMonth);
@@ -110,8 +170,11 @@ void TranscriptReader::Line(std::string_view line) {
   const std::string_view event = EventOf(line);
   // Most of a transcript is lines and commands; only the events the report needs are parsed.
   if (!Wanted(event)) return;
-  const rt::Json j = rt::Json::parse(line, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return;
+  rt::Json j;
+  if (!ReadFlat(line, j)) {
+    j = rt::Json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return;
+  }
   OnEvent(event, j);
 }
 

@@ -82,6 +82,42 @@ TEST(TranscriptReader, ARunWithoutAnEndingOrThatCrashedOrNeverEndedIsAProblem) {
   }
 }
 
+// Lines the reader takes in its own quick pass and lines it leaves to the full parser must read
+// the same: escapes, negative and large numbers, booleans, spaces, nesting, fractions.
+TEST(TranscriptReader, EveryWayALineCanBeWrittenReadsTheSame) {
+  const struct {
+    const char* line;
+    const char* problem;  // the log text the run must keep, or "" for a line that adds none
+  } cases[] = {
+      {R"({"event":"log","text":"따옴표 \"안\" 역빗금 \\ 줄\n바꿈\t탭 \/"})", "따옴표 \"안\" 역빗금 \\ 줄\n바꿈\t탭 /"},
+      {R"({"event":"log","text":"\u0001 제어 문자"})", "\u0001 제어 문자"},
+      {R"({"event":"log", "text" : "빈칸이 있는 줄"})", "빈칸이 있는 줄"},
+      {R"({"event":"log","text":"중첩","extra":{"a":[1,2]}})", "중첩"},
+      {R"({"event":"log","text":"끝이 잘린 줄")", ""},
+      {R"({"event":"log","text":"뒤에 군더더기"} x)", ""},
+  };
+  for (const auto& c : cases) {
+    TranscriptReader reader(1, kEndings);
+    reader.Line(c.line);
+    const RunSummary run = reader.Finish(0);
+    std::vector<std::string> logged;
+    for (const std::string& p : run.problems)
+      if (p != "엔딩 없이 끝났습니다") logged.push_back(p);
+    EXPECT_EQ(logged, *c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{}) << c.line;
+  }
+  TranscriptReader reader(1, kEndings);
+  for (const char* line : {R"({"event":"stat","name":"지능","value":-7})", R"({"event":"day","day":30})",
+                           R"({"event":"trait","name":"감기","gained":true})",
+                           R"({"event":"trait","name":"감기","gained":false})",
+                           R"({"event":"end","why":"title","frames":9000000000})"})
+    reader.Line(line);
+  const RunSummary run = reader.Finish(0);
+  EXPECT_EQ(run.monthStart.at(4).지능, -7);
+  EXPECT_EQ(run.traitsGained, (std::map<std::string, int>{{"감기", 1}}));
+  EXPECT_EQ(run.endWhy, "title");
+  EXPECT_EQ(run.frames, 9000000000LL);
+}
+
 RunSummary MakeRun(std::uint64_t seed, const std::string& ending, std::map<std::string, int> firstDay,
                std::vector<std::string> problems = {}) {
   RunSummary r;
