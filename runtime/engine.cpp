@@ -72,24 +72,33 @@ void Engine::EnterLiveTree(Object&) {
 }
 
 void Engine::FlushAwake() {
-  // Awake may add components; take the queue in turns until it stays empty.
-  while (!awakeQueue_.empty()) {
-    auto queue = std::move(awakeQueue_);
+  // Awake may add components or place trees; take the queue in turns until it stays empty.
+  // Behaviours on trees outside a scene (templates) wait apart: one can only become live when a
+  // tree is placed or a scene root marked, so they are looked at again only after that.
+  for (;;) {
+    std::vector<std::pair<ObjectRef, Behaviour*>> queue;
+    if (!unawake_.empty() && unawakeCheckedAt_ != detail::g_hierarchyGeneration) {
+      queue.swap(unawake_);
+      queue.insert(queue.end(), awakeQueue_.begin(), awakeQueue_.end());
+    } else if (awakeQueue_.empty()) {
+      break;
+    } else {
+      queue.swap(awakeQueue_);
+    }
     awakeQueue_.clear();
-    std::vector<std::pair<ObjectRef, Behaviour*>> notLive;
+    unawakeCheckedAt_ = detail::g_hierarchyGeneration;
     for (auto& [ref, b] : queue) {
       if (!ref || b->awoken_) continue;
       if (!ref->live()) {
-        notLive.emplace_back(ref, b);
+        unawake_.emplace_back(ref, b);
         continue;
       }
       b->awoken_ = true;
       startsDirty_ = true;
       b->Awake();
     }
-    for (auto& e : notLive) awakeQueue_.push_back(e);
-    if (!notLive.empty() && notLive.size() == awakeQueue_.size()) break;
   }
+  std::erase_if(unawake_, [](const auto& e) { return !e.first; });
 }
 
 void Engine::RegisterScene(int index, std::string name, SceneBuilder build) {
@@ -300,8 +309,9 @@ double Engine::SecondsUntilNextStep() const {
     return 0;
   // Templates wait in the awake queue for as long as they are never placed in the scene: only
   // one that is live now is woken by the next step.
-  for (const auto& [ref, b] : awakeQueue_)
-    if (ref && !b->awoken_ && ref->live()) return 0;
+  for (const auto* queue : {&awakeQueue_, &unawake_})
+    for (const auto& [ref, b] : *queue)
+      if (ref && !b->awoken_ && ref->live()) return 0;
   for (const auto& [ref, b] : unstarted_)
     if (ref && !b->started_ && b->enabled && b->awoken_ && ref->live() && ref->activeInHierarchy()) return 0;
   return std::min(scheduler_.SecondsUntilWake(), wakeWithin_);

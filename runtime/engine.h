@@ -166,6 +166,9 @@ class Engine {
   std::vector<std::size_t> liveUpdaters_;
   std::uint64_t liveUpdatersAt_ = ~std::uint64_t{0};
   std::vector<std::pair<ObjectRef, Behaviour*>> awakeQueue_;
+  // Registered on trees outside any scene, as they were at a hierarchy generation.
+  std::vector<std::pair<ObjectRef, Behaviour*>> unawake_;
+  std::uint64_t unawakeCheckedAt_ = 0;
   std::vector<ObjectRef> destroyQueue_;
   int building_ = 0;
   bool quitRequested_ = false;

@@ -229,6 +229,30 @@ TEST_F(ObjectTest, CopiesAndDestroysLeaveTheOtherBehavioursAsTheyWere) {
   EXPECT_EQ(log, (std::vector<std::string>{"closed start", "c1 start", "closed update", "c1 update"}));
 }
 
+// A template's own behaviours sleep through any number of copies made from it, and wake the
+// moment a part of the template is placed in the scene.
+TEST_F(ObjectTest, ATemplatesBehavioursWakeOnlyWhenPlacedInTheScene) {
+  rt::Object* layer = nullptr;
+  Load([&](rt::Scene& s) { layer = &s.CreateObject("layer"); });
+  rt::Object tmpl("entry");
+  auto& own = tmpl.Add<CopiedProbe>();
+  own.log = &log;
+  own.tag = "copy";
+  rt::Object& inner = tmpl.AddChild("inner");
+  auto& placed = inner.Add<Probe>();
+  placed.log = &log;
+  placed.tag = "inner";
+  engine.Step(1.0 / 60);
+  for (int i = 0; i < 3; ++i) {
+    engine.Instantiate(tmpl, *layer);
+    layer->SetActive(i % 2 == 0);  // the hierarchy moves on between copies
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"copy awake", "copy awake", "copy awake"}));
+  log.clear();
+  inner.SetParent(*layer);
+  EXPECT_EQ(log, std::vector<std::string>{"inner awake"});
+}
+
 // Shows an object from its Update when asked to, the way a panel opens another.
 struct Opener : rt::Behaviour {
   rt::Object* target = nullptr;
