@@ -136,7 +136,7 @@ std::vector<Object*> Subtree(Object& top) {
 void Engine::EndSubtree(Object& top) {
   const std::vector<Object*> subtree = Subtree(top);
   // Routines go before the objects: a routine's locals may still reach its owner as they unwind.
-  scheduler_.StopAllOwnedBy(subtree);
+  scheduler_.StopAllWithin(top);
   // Each behaviour once, parents before their children.
   for (Object* x : subtree)
     for (std::size_t i = 0; i < x->componentCount(); ++i)

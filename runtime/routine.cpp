@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "runtime/clock.h"
 #include "runtime/engine.h"
@@ -120,11 +119,15 @@ void Scheduler::StopAllOwnedBy(const Object& owner) {
   if (walking_ == 0) Compact();
 }
 
-void Scheduler::StopAllOwnedBy(const std::vector<Object*>& owners) {
-  if (entries_.empty()) return;
-  const std::unordered_set<const Object*> doomed(owners.begin(), owners.end());
+void Scheduler::StopAllWithin(const Object& top) {
+  // The routines running are few: each owner's way up to the root is shorter than the subtree.
+  auto within = [&top](const Object* o) {
+    for (; o; o = o->parent())
+      if (o == &top) return true;
+    return false;
+  };
   for (auto& e : entries_) {
-    if (!e.stopped && e.owner && doomed.count(e.owner.get())) {
+    if (!e.stopped && e.owner && within(e.owner.get())) {
       e.stopped = true;
       e.state->done = true;
     }

@@ -206,8 +206,8 @@ class Scheduler {
   // Stops a routine now; safe from inside the routine itself (it is freed when it next yields).
   void Stop(const RoutineHandle& h);
   void StopAllOwnedBy(const Object& owner);
-  // Those of every object of a subtree, in one pass.
-  void StopAllOwnedBy(const std::vector<Object*>& owners);
+  // Those of `top` and every object below it, in one pass.
+  void StopAllWithin(const Object& top);
   void StopAll();
 
   // Frame phases, called by the engine.

@@ -44,10 +44,10 @@ bool Wanted(std::string_view event) {
 }
 
 // The game writes each event as one flat object of strings, integers and booleans. Such a line
-// is read here in one pass, without a JSON tree's lexer (the simulator reads thousands a run);
-// false for anything else (a nested value, a fraction, a \u escape, a malformed line), which goes
-// to the full parser.
-bool ReadFlat(std::string_view line, rt::Json& out) {
+// is read here in one pass, without a JSON tree (the simulator reads thousands a run); false for
+// anything else (a nested value, a fraction, a \\u escape, a malformed line), which goes to the
+// full parser.
+bool ReadFlat(std::string_view line, TranscriptReader::Fields& out) {
   std::size_t i = 0;
   const std::size_t n = line.size();
   const auto readString = [&](std::string& into) {
@@ -73,25 +73,24 @@ bool ReadFlat(std::string_view line, rt::Json& out) {
       }
     }
   };
-  out = rt::Json::object();
+  out.count = 0;
   if (n == 0 || line[i++] != '{') return false;
-  for (std::string key, text;;) {
-    key.clear();
-    text.clear();
-    if (!readString(key) || i >= n || line[i++] != ':' || i >= n) return false;
+  for (;;) {
+    TranscriptReader::Fields::Field& f = out.Add({});
+    if (!readString(f.key) || i >= n || line[i++] != ':' || i >= n) return false;
     const char c = line[i];
     if (c == '"') {
-      if (!readString(text)) return false;
-      out[key] = std::move(text);
+      if (!readString(f.text)) return false;
+      f.kind = 's';
     } else if (c == '-' || (c >= '0' && c <= '9')) {
-      long long v = 0;
-      const auto r = std::from_chars(line.data() + i, line.data() + n, v);
+      const auto r = std::from_chars(line.data() + i, line.data() + n, f.number);
       if (r.ec != std::errc()) return false;
       i = static_cast<std::size_t>(r.ptr - line.data());
       if (i < n && (line[i] == '.' || line[i] == 'e' || line[i] == 'E')) return false;
-      out[key] = v;
+      f.kind = 'n';
     } else if (line.substr(i, 4) == "true" || line.substr(i, 5) == "false") {
-      out[key] = c == 't';
+      f.number = c == 't';
+      f.kind = 'b';
       i += c == 't' ? 4 : 5;
     } else {
       return false;
@@ -101,6 +100,29 @@ bool ReadFlat(std::string_view line, rt::Json& out) {
     if (next == '}') return i == n;
     if (next != ',') return false;
   }
+}
+
+// The same fields from a line of any other shape; what is not a plain value is left out.
+bool ReadParsed(std::string_view line, TranscriptReader::Fields& out) {
+  const rt::Json j = rt::Json::parse(line, nullptr, false);
+  out.count = 0;
+  if (j.is_discarded() || !j.is_object()) return false;
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_string()) {
+      auto& f = out.Add(key);
+      f.text = value.get<std::string>();
+      f.kind = 's';
+    } else if (value.is_number_integer()) {
+      auto& f = out.Add(key);
+      f.number = value.get<long long>();
+      f.kind = 'n';
+    } else if (value.is_boolean()) {
+      auto& f = out.Add(key);
+      f.number = value.get<bool>();
+      f.kind = 'b';
+    }
+  }
+  return true;
 }
 
 int MonthOf(int day) {
@@ -166,21 +188,49 @@ void TranscriptReader::Feed(std::string_view chunk) {
   }
 }
 
-void TranscriptReader::Line(std::string_view line) {
-  const std::string_view event = EventOf(line);
-  // Most of a transcript is lines and commands; only the events the report needs are parsed.
-  if (!Wanted(event)) return;
-  rt::Json j;
-  if (!ReadFlat(line, j)) {
-    j = rt::Json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return;
-  }
-  OnEvent(event, j);
+TranscriptReader::Fields::Field& TranscriptReader::Fields::Add(std::string_view key) {
+  if (count == list.size()) list.emplace_back();
+  Field& f = list[count++];
+  f.key.assign(key);
+  f.text.clear();
+  f.number = 0;
+  f.kind = 0;
+  return f;
 }
 
-void TranscriptReader::OnEvent(std::string_view event, const rt::Json& j) {
+// A key given twice counts as its last value, as a JSON reader takes it.
+const TranscriptReader::Fields::Field* TranscriptReader::Fields::Find(std::string_view key, char kind) const {
+  for (std::size_t i = count; i-- > 0;)
+    if (list[i].key == key) return list[i].kind == kind ? &list[i] : nullptr;
+  return nullptr;
+}
+
+std::string TranscriptReader::Fields::Text(std::string_view key) const {
+  const Field* f = Find(key, 's');
+  return f ? f->text : std::string();
+}
+
+std::optional<long long> TranscriptReader::Fields::Number(std::string_view key) const {
+  const Field* f = Find(key, 'n');
+  return f ? std::optional<long long>(f->number) : std::nullopt;
+}
+
+bool TranscriptReader::Fields::Flag(std::string_view key) const {
+  const Field* f = Find(key, 'b');
+  return f && f->number != 0;
+}
+
+void TranscriptReader::Line(std::string_view line) {
+  const std::string_view event = EventOf(line);
+  // Most of a transcript is lines and commands; only the events the report needs are read.
+  if (!Wanted(event)) return;
+  if (!ReadFlat(line, fields_) && !ReadParsed(line, fields_)) return;
+  OnEvent(event, fields_);
+}
+
+void TranscriptReader::OnEvent(std::string_view event, const Fields& f) {
   if (event == "scenario") {
-    const std::string name = j.value("name", "");
+    const std::string name = f.Text("name");
     if (name.empty()) return;
     run_.firstDay.emplace(name, run_.lastDay);
     if (run_.ending.empty() && endings_.count(name)) run_.ending = name;
@@ -189,21 +239,19 @@ void TranscriptReader::OnEvent(std::string_view event, const rt::Json& j) {
       furthest = std::max(furthest, EpisodeOf(name, code));
     }
   } else if (event == "day") {
-    const auto day = j.find("day");
-    if (day != j.end() && day->is_number_integer()) EnterDay(day->get<int>());
+    if (const auto day = f.Number("day")) EnterDay(static_cast<int>(*day));
   } else if (event == "stat") {
-    const auto value = j.find("value");
-    if (int* field = PlayerDataController::FindStat(stats_, j.value("name", "")); field && value != j.end() &&
-                                                                                  value->is_number_integer())
-      *field = value->get<int>();
+    const auto value = f.Number("value");
+    if (int* field = PlayerDataController::FindStat(stats_, f.Text("name")); field && value)
+      *field = static_cast<int>(*value);
   } else if (event == "trait") {
-    if (j.value("gained", false)) ++run_.traitsGained[j.value("name", "")];
+    if (f.Flag("gained")) ++run_.traitsGained[f.Text("name")];
   } else if (event == "log") {
-    const std::string text = j.value("text", "");
+    const std::string text = f.Text("text");
     if (!IsRoutineLogLine(text)) run_.AddProblem(text);
   } else if (event == "end") {
-    run_.endWhy = j.value("why", "");
-    run_.frames = j.value("frames", 0LL);
+    run_.endWhy = f.Text("why");
+    run_.frames = f.Number("frames").value_or(0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,12 +54,30 @@ class TranscriptReader {
   // The stat keys, in the order of the player's record.
   static const std::vector<std::string>& StatKeys();
 
+  // One event line's top-level fields that hold a string, an integer or a true/false: all the
+  // report reads. Kept from line to line, so reading one seldom allocates.
+  struct Fields {
+    struct Field {
+      std::string key, text;
+      long long number = 0;
+      char kind = 0;  // 's' text, 'n' integer, 'b' true/false (in `number`)
+    };
+    std::vector<Field> list;
+    std::size_t count = 0;
+    Field& Add(std::string_view key);
+    const Field* Find(std::string_view key, char kind) const;
+    std::string Text(std::string_view key) const;
+    std::optional<long long> Number(std::string_view key) const;
+    bool Flag(std::string_view key) const;
+  };
+
  private:
-  void OnEvent(std::string_view event, const rt::Json& j);
+  void OnEvent(std::string_view event, const Fields& f);
   void EnterDay(int day);
 
   const std::set<std::string>& endings_;
   RunSummary run_;
   PlayerData stats_;
   std::string pending_;
+  Fields fields_;
 };

@@ -106,12 +106,15 @@ TEST(TranscriptReader, EveryWayALineCanBeWrittenReadsTheSame) {
     EXPECT_EQ(logged, *c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{}) << c.line;
   }
   TranscriptReader reader(1, kEndings);
-  for (const char* line : {R"({"event":"stat","name":"지능","value":-7})", R"({"event":"day","day":30})",
+  // A field of the wrong kind is as good as a missing one.
+  for (const char* line : {R"({"event":"scenario","name":7})", R"({"event":"stat","name":"지능","value":"8"})",
+                           R"({"event":"stat","name":"지능","value":-7})", R"({"event":"day","day":30})",
                            R"({"event":"trait","name":"감기","gained":true})",
                            R"({"event":"trait","name":"감기","gained":false})",
                            R"({"event":"end","why":"title","frames":9000000000})"})
     reader.Line(line);
   const RunSummary run = reader.Finish(0);
+  EXPECT_TRUE(run.firstDay.empty());
   EXPECT_EQ(run.monthStart.at(4).지능, -7);
   EXPECT_EQ(run.traitsGained, (std::map<std::string, int>{{"감기", 1}}));
   EXPECT_EQ(run.endWhy, "title");
