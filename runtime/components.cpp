@@ -73,6 +73,8 @@ const std::vector<Button*>& Button::WithRole(const std::string& role) {
   return it == byRole.end() ? none : it->second;
 }
 
+const std::vector<Button*>& Button::ListForRole(const std::string& role) { return ButtonsByRole()[role]; }
+
 void Button::Enter() {
   ExistingButtons().push_back(this);
   if (!autoplayRole_.empty()) ButtonsByRole()[autoplayRole_].push_back(this);

@@ -89,6 +89,9 @@ class Button : public CopyableComponent<Button> {
   // Those with `role`, in no particular order: the headless player looks the roles it presses up
   // here each frame instead of walking the object tree. Game thread only.
   static const std::vector<Button*>& WithRole(const std::string& role);
+  // The same list, made (empty) when no button had the role yet: it stays where it is for the
+  // life of the program, so one who asks every frame may keep it.
+  static const std::vector<Button*>& ListForRole(const std::string& role);
 
   bool interactable = true;
   std::vector<std::function<void()>> onClick;

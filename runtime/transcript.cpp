@@ -169,9 +169,14 @@ bool WalkPosition(const Object& o, const std::vector<Object*>& roots, std::vecto
 // depth-first walk meets first: the first role that has a pressable button, then the first root,
 // then the walk's order within it. Only the first button of an object is the one a walk sees.
 Button* Autoplay::FindRole(const std::vector<Object*>& roots) {
-  for (const auto& role : roles) {
+  if (listedRoles_ != roles) {
+    listedRoles_ = roles;
+    roleLists_.clear();
+    for (const auto& role : roles) roleLists_.push_back(&Button::ListForRole(role));
+  }
+  for (const std::vector<Button*>* list : roleLists_) {
     Button* best = nullptr;
-    for (Button* b : Button::WithRole(role)) {
+    for (Button* b : *list) {
       if (!b->Pressable() || b->object().Get<Button>() != b) continue;
       if (!WalkPosition(b->object(), roots, path_)) continue;
       if (!best || path_ < bestPath_) {

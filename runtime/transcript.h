@@ -107,6 +107,9 @@ class Autoplay {
   std::vector<std::pair<ObjectRef, std::shared_ptr<const std::function<bool()>>>> panels_;
   // Kept between frames so the look-up allocates nothing once warm.
   std::vector<int> path_, bestPath_;
+  // The button lists of `roles`, found once for as long as the roles stay the same.
+  std::vector<std::string> listedRoles_;
+  std::vector<const std::vector<Button*>*> roleLists_;
 
   Button* FindRole(const std::vector<Object*>& roots);
 };
