@@ -39,15 +39,23 @@ bool ReadAt::Read(std::uint64_t at, void* out, std::size_t n) const {
 bool ReadAt::ReadAll(std::string& out, std::uint64_t limit) const {
   out.clear();
   if (!ok()) return false;
-  out.reserve(static_cast<std::size_t>(std::min(size_, limit)));
-  char buf[16384];
+  // Straight into the string, a byte more than the file had when opened: a read that comes back
+  // short with exactly the file's size in hand has met the end, with no second read to see it.
+  std::size_t have = 0;
+  std::size_t room = static_cast<std::size_t>(std::min(size_, limit)) + 1;
   for (;;) {
-    const ssize_t got = ::read(fd_, buf, sizeof buf);
+    out.resize(have + room);
+    const ssize_t got = ::read(fd_, out.data() + have, room);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    out.append(buf, static_cast<std::size_t>(got));
-    if (out.size() > limit) return false;
+    if (got < 0) {
+      out.clear();
+      return false;
+    }
+    have += static_cast<std::size_t>(got);
+    out.resize(have);
+    if (have > limit) return false;
+    if (got == 0 || (static_cast<std::size_t>(got) < room && have == size_)) return true;
+    room = 16384;
   }
 }
 

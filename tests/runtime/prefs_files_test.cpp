@@ -13,6 +13,7 @@
 
 #include "runtime/files.h"
 #include "runtime/prefs.h"
+#include "runtime/read_at.h"
 #include "tests/support/game_test.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +204,43 @@ TEST_F(PrefsFilesTest, OnlyRegularFilesBelowTheLimitAreRead) {
     SCOPED_TRACE(p.filename().string());
     EXPECT_FALSE(rt::Files::ReadText(p).has_value());
     EXPECT_TRUE(rt::Files::AnythingAt(p));
+  }
+}
+
+// A file is read whole at any size, as it is when read: grown or cut short after it was opened.
+TEST_F(PrefsFilesTest, AFileIsReadWholeAsItIsWhenRead) {
+  const fs::path p = dir / "text.json";
+  auto write = [&](const std::string& text) {
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  };
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16384}, std::size_t{70001}}) {
+    std::string text(size, 'a');
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 26);
+    write(text);
+    EXPECT_EQ(rt::Files::ReadText(p).value_or("?"), text) << size;
+  }
+  write("short");
+  {
+    rt::ReadAt file(p.string());
+    std::FILE* f = std::fopen(p.c_str(), "ab");
+    std::fputs(" and grown", f);
+    std::fclose(f);
+    std::string out;
+    EXPECT_TRUE(file.ReadAll(out));
+    EXPECT_EQ(out, "short and grown");
+    std::string limited;
+    EXPECT_FALSE(rt::ReadAt(p.string()).ReadAll(limited, 10));
+  }
+  write("a longer text");
+  {
+    rt::ReadAt file(p.string());
+    ASSERT_EQ(::truncate(p.c_str(), 4), 0);
+    std::string out;
+    EXPECT_TRUE(file.ReadAll(out));
+    EXPECT_EQ(out, "a lo");
   }
 }
 
