@@ -52,8 +52,8 @@ Headless player:
   --max-frames N       stop after N frames
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
   --scratch-data       the data folder is thrown away after the run (a simulation): saves
-                       wait for no disk and survive no crash, and the transcript comes in
-                       blocks of whole lines
+                       wait for no disk and survive no crash, and the transcript and the
+                       debug log come in blocks of whole lines
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
   --back-at-frame N    press the back key at frame N (repeatable)
   --visit-album        open the album once at the title and view every unlocked slot to its end
