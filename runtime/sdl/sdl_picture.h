@@ -1,7 +1,7 @@
 // Pictures from files for the window, decoded into the ARGB8888 surfaces the renderer uploads:
-// a JPEG straight into that form (no RGB copy beside it), and a picture as large as the canvas
-// (a background, an event picture) at the size the window shows it when that is smaller, a JPEG
-// already scaled as it is decoded.
+// a JPEG or a PNG straight into that form (no RGB or RGBA copy beside it), and a picture as large
+// as the canvas (a background, an event picture) at the size the window shows it when that is
+// smaller, a JPEG already scaled as it is decoded.
 #pragma once
 
 #include <SDL.h>
