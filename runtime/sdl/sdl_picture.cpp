@@ -254,7 +254,7 @@ void ShrinkIfOneColour(SurfacePixels& px) {
 }
 
 SDL_Point FittedSize(int w, int h, float fit) {
-  if (!(fit < kFitBelow) || fit <= 0 || static_cast<float>(w) < kCanvasWidth || static_cast<float>(h) < kCanvasHeight)
+  if (!(fit < kFitBelow) || fit <= 0 || (static_cast<float>(w) < kCanvasWidth && static_cast<float>(h) < kCanvasHeight))
     return SDL_Point{w, h};
   return SDL_Point{std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fit))),
                    std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * fit)))};

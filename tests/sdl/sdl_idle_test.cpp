@@ -214,6 +214,39 @@ TEST_F(SdlIdleTest, APictureOnNeedDecodesWhenFirstDrawnAndGoesWhenUnseenForAWhil
   ASSERT_TRUE(StepUntil([&] { return Near(At(Capture(), 1, 0), Rgb{30, 70, 110}, 6); }));
 }
 
+TEST_F(SdlIdleTest, PicturesOffScreenPastTheirBudgetGiveBackTheirTexturesDrawnLongestAgoFirst) {
+  const char* names[] = {"a.png", "b.png", "c.png"};
+  std::vector<rt::AssetHandle<rt::Picture>> handles;
+  for (const char* n : names) {
+    WritePicture(n, 40, 40, 0xFF3C8CDC);
+    handles.push_back(engine->assets().LoadPictureOnNeed(n));
+  }
+  std::vector<rt::Object*> boxes;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    for (int i = 0; i < 3; ++i) boxes.push_back(&Box(s.root(), names[i], {-400.0f + 400 * i, 0}, {300, 300}));
+  });
+  ASSERT_TRUE(StepUntil([&] { return handles[0].IsDone() && handles[1].IsDone() && handles[2].IsDone(); }));
+  for (std::size_t i = 0; i < 3; ++i) boxes[i]->Add<rt::Image>().picture = handles[i].Result();
+  ASSERT_TRUE(StepUntil([&] { return platform->pictureTextureCount() == 3; }));
+  // Room off screen for one of these pictures and a half; the hold itself is long.
+  platform->SetUnseenPictureBytes(40 * 40 * 4 * 3 / 2);
+  boxes[0]->SetActive(false);
+  Step(2);
+  EXPECT_EQ(platform->pictureTextureCount(), 3u) << "one picture off screen fits";
+  boxes[1]->SetActive(false);
+  Step(2);
+  EXPECT_EQ(platform->pictureTextureCount(), 2u);
+  // The software renderer keeps the decoded pixels beside the texture; they go with it.
+  const auto held = [&](std::size_t i) { return handles[i].Result()->inTexture || handles[i].Result()->pixels; };
+  EXPECT_FALSE(held(0)) << "off screen longest, it goes first";
+  EXPECT_TRUE(held(1));
+  EXPECT_TRUE(held(2)) << "on screen, it stays whatever the budget";
+  // Shown again, it is decoded again.
+  boxes[0]->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return held(0) && platform->pictureTextureCount() == 3; }));
+}
+
 TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlaceEmpty) {
   std::ofstream(dir / "broken.png") << "not a picture";
   auto missing = engine->assets().LoadPictureOnNeed("nowhere.png");

@@ -1,6 +1,7 @@
 // Pictures from files in the window: a JPEG or a PNG of any kind decodes straight into the
-// renderer's ARGB with the pixels SDL_image gives, a picture as large as the canvas keeps a texture of the window's size,
-// is decoded again larger when the window grows, and a canvas-sized screenshot shows it whole.
+// renderer's ARGB with the pixels SDL_image gives, a picture as wide or as tall as the canvas
+// keeps a texture of the window's size, is decoded again larger when the window grows, and a
+// canvas-sized screenshot shows it whole.
 #include <png.h>
 
 #include <fstream>
@@ -184,16 +185,17 @@ TEST_F(SdlPictureTest, BadPictureFilesFailWithAReason) {
   }
 }
 
-TEST_F(SdlPictureTest, OnlyPicturesAsLargeAsTheCanvasAreFittedToASmallerWindow) {
+TEST_F(SdlPictureTest, OnlyPicturesAsWideOrAsTallAsTheCanvasAreFittedToASmallerWindow) {
   struct Case {
     int w, h;
     float fit;
     int fw, fh;
   };
   for (const Case& c : {Case{1920, 1080, 0.5f, 960, 540}, Case{1920, 1080, 2.0f / 3, 1280, 720},
-                        Case{2880, 1080, 0.5f, 1440, 540}, Case{800, 1600, 0.5f, 800, 1600},
-                        Case{1920, 1000, 0.5f, 1920, 1000}, Case{1920, 1080, 0.97f, 1920, 1080},
-                        Case{1920, 1080, 1, 1920, 1080}}) {
+                        Case{2880, 1080, 0.5f, 1440, 540}, Case{800, 1600, 2.0f / 3, 533, 1067},
+                        Case{1920, 1000, 0.5f, 960, 500}, Case{1500, 520, 0.5f, 1500, 520},
+                        Case{800, 1079, 0.5f, 800, 1079}, Case{1920, 1080, 0.97f, 1920, 1080},
+                        Case{800, 1600, 0.97f, 800, 1600}, Case{1920, 1080, 1, 1920, 1080}}) {
     const SDL_Point p = rt::sdl::FittedSize(c.w, c.h, c.fit);
     EXPECT_EQ(p.x, c.fw) << c.w << "x" << c.h << " at " << c.fit;
     EXPECT_EQ(p.y, c.fh) << c.w << "x" << c.h << " at " << c.fit;
@@ -225,30 +227,41 @@ class SdlFittedPictureTest : public SdlPictureTest {
   }
 };
 
-TEST_F(SdlFittedPictureTest, AStagePictureKeepsAWindowSizedTextureAndShowsWholeInAScreenshot) {
+TEST_F(SdlFittedPictureTest, StageAndBodyPicturesKeepWindowSizedTexturesAndShowWholeInAScreenshot) {
   Pattern(dir, "stage.jpg", 1920, 1080);
+  // A character's body, taller than the canvas, with clear pixels around it.
+  WritePng(dir / "body.png", PngKind{"body", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 800, 1600);
   engine->assets().SetWaitForDecodes(true);
   rt::Image* stage = nullptr;
+  rt::Image* body = nullptr;
   Load([&](rt::Scene& s) {
     Backdrop(s, rt::Color::Black());
     stage = &Box(s.root(), "Stage", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>();
     stage->fillsScreen = true;
+    body = &Box(s.root(), "Body", {300, -300}, {800, 1600}).Add<rt::Image>();
   });
   auto handle = engine->assets().LoadPictureOnNeed("stage.jpg");
+  auto bodyHandle = engine->assets().LoadPictureOnNeed("body.png");
   Step();
   ASSERT_TRUE(handle.Succeeded());
+  ASSERT_TRUE(bodyHandle.Succeeded());
   stage->picture = handle.Result();
+  body->picture = bodyHandle.Result();
   Step(3);
   ASSERT_TRUE(stage->picture->inTexture);
+  ASSERT_TRUE(body->picture->inTexture);
   EXPECT_EQ(stage->picture->width, 1920);
   EXPECT_EQ(stage->picture->height, 1080);
-  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4);
+  EXPECT_EQ(body->picture->width, 800);
+  EXPECT_EQ(body->picture->height, 1600);
+  constexpr std::size_t kWhole = std::size_t{1920} * 1080 * 4 + std::size_t{800} * 1600 * 4;
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4 + std::size_t{400} * 800 * 4);
   const auto fitted = Capture();
-  // Made as large as the canvas, the window draws it larger: it is decoded again at that size,
-  // and the screenshot is the same to the byte.
+  // Made as large as the canvas, the window draws them larger: they are decoded again at that
+  // size, and the screenshot is the same to the byte.
   platform->SetWindowSize(1920, 1080);
-  for (int i = 0; i < 20 && platform->pictureTextureBytes() != std::size_t{1920} * 1080 * 4; ++i) Step();
-  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{1920} * 1080 * 4);
+  for (int i = 0; i < 20 && platform->pictureTextureBytes() != kWhole; ++i) Step();
+  EXPECT_EQ(platform->pictureTextureBytes(), kWhole);
   const auto whole = Capture();
   ASSERT_EQ(fitted.pixels.size(), whole.pixels.size());
   EXPECT_TRUE(fitted.pixels == whole.pixels) << "the canvas screenshot differs from the picture drawn whole";
