@@ -263,6 +263,42 @@ TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlace
   EXPECT_EQ(engine->assets().pendingCount(), 0u) << "not asked for again every frame";
 }
 
+TEST_F(SdlIdleTest, OneFaceAStyleAtEverySizeMeasuresAndDrawsAsAFaceOpenedAtThatSize) {
+  rt::sdl::TtfFonts fonts(GAME_FONT, GAME_FONT_BOLD);
+  ASSERT_TRUE(fonts.ok());
+  // Sizes back and forth, as the layout (canvas sizes) and the window (its pixels) ask for them.
+  const int sizes[] = {40, 27, 36, 24, 40, 16, 27, 36};
+  const char32_t text[] = {U'가', U'힣', U'A', U'g', U'?'};
+  for (const bool bold : {false, true})
+    for (const int px : sizes) {
+      TTF_Font* own = TTF_OpenFont(bold ? GAME_FONT_BOLD : GAME_FONT, px);
+      ASSERT_NE(own, nullptr);
+      // The face first opened keeps the library's own hinting, as it always had.
+      if (bold || px != 36) TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
+      EXPECT_EQ(fonts.LineHeight(px), static_cast<float>(TTF_FontLineSkip(own))) << px;
+      EXPECT_EQ(fonts.Ascent(px), static_cast<float>(TTF_FontAscent(own))) << px;
+      for (const char32_t cp : text) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        TTF_GlyphMetrics32(own, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
+        EXPECT_EQ(fonts.Advance(cp, px, bold), static_cast<float>(adv)) << px << " " << static_cast<int>(cp);
+        SDL_Surface* want = TTF_RenderGlyph32_Blended(own, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* got =
+            TTF_RenderGlyph32_Blended(fonts.Font(px, bold), static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+        ASSERT_TRUE(want && got);
+        ASSERT_EQ(got->w, want->w) << px << " " << static_cast<int>(cp);
+        ASSERT_EQ(got->h, want->h) << px << " " << static_cast<int>(cp);
+        bool same = true;
+        for (int y = 0; y < want->h && same; ++y)
+          same = std::memcmp(static_cast<Uint8*>(got->pixels) + y * got->pitch,
+                             static_cast<Uint8*>(want->pixels) + y * want->pitch, static_cast<std::size_t>(want->w) * 4) == 0;
+        EXPECT_TRUE(same) << "size " << px << (bold ? " bold" : "") << ", code point " << static_cast<int>(cp);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(got);
+      }
+      TTF_CloseFont(own);
+    }
+}
+
 TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs) {
   SDL_Window* w = SDL_CreateWindow("glyphs", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
   ASSERT_NE(w, nullptr);
