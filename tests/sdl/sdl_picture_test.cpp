@@ -268,3 +268,39 @@ TEST_F(SdlFittedPictureTest, StageAndBodyPicturesKeepWindowSizedTexturesAndShowW
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlFittedPictureTest, ASeriesLoadedOnNeedDecodesOnlyThePictureShownAtTheWindowsSize) {
+  for (const char* name : {"s~1.jpg", "s~2.jpg", "s~3.jpg"}) Pattern(dir, name, 1920, 1080);
+  std::ofstream(dir / "labels.json") << R"({"Series": ["s~1.jpg", "s~2.jpg", "s~3.jpg"]})";
+  engine->assets().SetWaitForDecodes(true);
+  rt::Image* viewer = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    viewer = &Box(s.root(), "Viewer", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>();
+  });
+  auto series = engine->assets().LoadPicturesByLabel("Series", true);
+  Step(2);
+  ASSERT_TRUE(series.IsDone());
+  const auto pictures = series.Result();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (const auto& p : pictures) EXPECT_FALSE(p->pixels || p->inTexture) << p->address << ": decoded before shown";
+  viewer->picture = pictures[0];
+  Step(3);
+  EXPECT_TRUE(pictures[0]->inTexture);
+  EXPECT_FALSE(pictures[1]->pixels || pictures[1]->inTexture);
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4) << "one picture, at the window's size";
+  // The next one shows once decoded; the first stays within the budget of pictures off screen.
+  viewer->picture = pictures[1];
+  Step(3);
+  EXPECT_TRUE(pictures[1]->inTexture);
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4 * 2);
+  // A series loaded whole, as before, holds every picture decoded at once.
+  auto whole = engine->assets().LoadPicturesByLabel("Series");
+  Step(2);
+  ASSERT_TRUE(whole.IsDone());
+  EXPECT_TRUE(whole.Result().at(2) == pictures[2]) << "one picture per address, whichever way it was loaded";
+}
+
+}  // namespace
