@@ -15,7 +15,12 @@ std::uint32_t FontKey(int px, bool bold) { return static_cast<std::uint32_t>(px)
 std::uint64_t GlyphKey(char32_t cp, int px, bool bold) {
   return static_cast<std::uint64_t>(cp) | static_cast<std::uint64_t>(px) << 21 | (bold ? 1ull : 0ull) << 40;
 }
-std::size_t GlyphBytes(const Glyph& g) { return static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h) * 4; }
+// What a texture costs the driver beyond its pixels, about: its objects, and rows padded to the
+// cache line (OpenGL on Mesa's llvmpipe). A glyph is small, so this is most of what it costs.
+constexpr std::size_t kTextureCost = 4096;
+std::size_t GlyphBytes(const Glyph& g) {
+  return static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h) * 4 + kTextureCost;
+}
 }  // namespace
 
 TtfFonts::TtfFonts(std::string regularPath, std::string boldPath)

@@ -78,9 +78,10 @@ class GlyphCache {
   void Clear();
   std::size_t size() const { return glyphs_.size(); }
   std::size_t bytes() const { return bytes_; }
-  // Pixels the glyph textures may hold, 4 bytes each (4 MB by default: a thousand glyphs of the
-  // lines' size in a window of 1280x720, a screen of text many times over). A story of several
-  // thousand distinct syllables at a few sizes would otherwise keep every one of them.
+  // Bytes the glyph textures may take, their pixels (4 bytes each) and what each texture costs
+  // beside them (4 MB by default: some five hundred glyphs of the lines' size in a window of
+  // 1280x720, a screen of text several times over). A story of several thousand distinct
+  // syllables at a few sizes would otherwise keep every one of them.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
  private:
