@@ -26,7 +26,9 @@ void FullScreen::LoadSprite(std::string _labelName) { rt::StartRoutine(*this, C_
 
 rt::Routine FullScreen::C_Load(std::string label) {
   label_ = label;
-  auto loading = rt::E().assets().LoadPicturesByLabel(label);
+  // Shown one at a time: each decodes when it is first shown, the one before showing meanwhile,
+  // rather than the whole series decoded whole and held for as long as the viewer is open.
+  auto loading = rt::E().assets().LoadPicturesByLabel(label, true);
   co_await loading;
   OnLoadSprite(loading);
 }

@@ -4,15 +4,19 @@
 # screenshot run, for FRAMES frames (default 140000, a headless year of seed 1 is 137589), and
 # reports the resident memory when the first line shows, the largest and the last sample of the
 # run, and its peak, with the peak seen before the closing screenshot (which draws the canvas at
-# its full size once more, the year's pictures decoded whole for it). SAMPLES=FILE keeps the
-# samples ("SECONDS MB PEAK_MB" a line) for a look at where in the year the memory rose.
+# its full size once more, the year's pictures decoded whole for it). The largest and the last
+# sample are the year's: samples taken after the last frame the window presented (while the
+# screenshot is made) are left out of them. SAMPLES=FILE keeps the samples ("SECONDS MB PEAK_MB
+# WALL_CLOCK" a line) for a look at where in the year the memory rose.
 # Usage: bench/year_memory.sh [FRAMES]
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh"
 frames=${1:-140000}
 start_xvfb
 samples="$work/rss.txt"
-SDL_AUDIODRIVER=dummy /usr/bin/time -f "%M" -o "$work/peak.txt" "$GAME" --autoplay --seed 1 --data-dir "$work/data" \
+frames_log="$work/frames.log"
+: >"$frames_log"
+GAME_FRAME_LOG=$frames_log SDL_AUDIODRIVER=dummy /usr/bin/time -f "%M" -o "$work/peak.txt" "$GAME" --autoplay --seed 1 --data-dir "$work/data" \
   --screenshot "$work/year.png" --frames "$frames" >/dev/null 2>&1 &
 timer_pid=$!
 # The game is time's child; its resident memory is sampled every second.
@@ -25,7 +29,7 @@ while kill -0 "$timer_pid" 2>/dev/null; do
     rss= hwm=
     read -r rss hwm < <(awk '/^VmRSS:/ { r = $2 } /^VmHWM:/ { h = $2 } END { if (r) printf "%.0f %.0f", r / 1024, h / 1024 }' \
       "/proc/$game_pid/status" 2>/dev/null) || true
-    [ -n "$rss" ] && echo "$t $rss $hwm" >>"$samples"
+    [ -n "$rss" ] && echo "$t $rss $hwm $(now)" >>"$samples"
     [ -z "$first" ] && [ "$t" -ge 8 ] && first=$rss
   fi
   sleep 1
@@ -35,7 +39,12 @@ wait "$timer_pid" || true
 game_pid=
 [ -n "${SAMPLES:-}" ] && cp "$samples" "$SAMPLES"
 peak=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
-largest=$(awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { print m }' "$samples")
-last=$(tail -n1 "$samples" | awk '{ print $2 }')
-before=$(tail -n1 "$samples" | awk '{ print $3 }')
+# The year's samples: those up to the last frame presented.
+last_frame=$(tail -n1 "$frames_log" | awk '{ print $1 }')
+year="$work/year.txt"
+awk -v end="${last_frame:-1e300}" '$4 <= end' "$samples" >"$year"
+[ -s "$year" ] || cp "$samples" "$year"
+largest=$(awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { print m }' "$year")
+last=$(tail -n1 "$year" | awk '{ print $2 }')
+before=$(tail -n1 "$year" | awk '{ print $3 }')
 echo "year_memory: ${frames} frames in ${t} s; resident ${first:-?} MB at the first line, largest sample ${largest} MB, last ${last} MB; peak ${peak} MB (${before:-?} MB before the closing screenshot)"

@@ -400,6 +400,9 @@ bool Assets::CompleteLabel(detail::AssetState& s) {
       } else if (auto it = im.pictureCache.find(a); it != im.pictureCache.end() && !it->second.expired()) {
         part->picture = it->second.lock();
         part->ok = part->done = true;
+      } else if (s.onNeed && im.workers()) {
+        part->picture = OnNeedPicture(a);
+        part->ok = part->done = true;
       } else {
         part->path = p;
         Decode(*part);
@@ -455,21 +458,25 @@ AssetHandle<Picture> Assets::LoadPictureOnNeed(const std::string& address) {
     s->error = "missing";
     s->path.clear();
   } else {
-    auto& slot = impl_->pictureCache[address];
-    Picture p = slot.lock();
-    if (!p) {
-      p = std::make_shared<PictureData>();
-      p->address = address;
-      p->fromFile = true;
-      p->onNeed = true;
-      p->fitToWindow = true;
-      slot = p;
-    }
-    s->picture = std::move(p);
+    s->picture = OnNeedPicture(address);
     s->ok = true;
   }
   impl_->pending.push_back(s);
   return AssetHandle<Picture>(s);
+}
+
+Picture Assets::OnNeedPicture(const std::string& address) {
+  auto& slot = impl_->pictureCache[address];
+  Picture p = slot.lock();
+  if (!p) {
+    p = std::make_shared<PictureData>();
+    p->address = address;
+    p->fromFile = true;
+    p->onNeed = true;
+    p->fitToWindow = true;
+    slot = p;
+  }
+  return p;
 }
 
 void Assets::DecodeOnNeed(const Picture& picture) {
@@ -554,9 +561,10 @@ std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
   return out;
 }
 
-AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string& label) {
+AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string& label, bool onNeed) {
   auto s = Begin(detail::AssetState::Kind::Label, "labels.json");
   s->address = label;
+  s->onNeed = onNeed;
   if (s->path.empty()) return AssetHandle<std::vector<Picture>>(s);
   std::string raw;
   std::error_code ec;

@@ -38,6 +38,7 @@ struct AssetState {
   // Decoded from the file again, past the copy in memory, which it neither takes nor replaces.
   bool fresh = false;
   bool stream = false;  // a clip loaded as music
+  bool onNeed = false;  // a label whose pictures decode when drawn (see LoadPicturesByLabel)
   // A label's pictures, one load per listed address, asked for when the label is first seen.
   std::vector<std::shared_ptr<AssetState>> parts;
   bool expanded = false;
@@ -97,7 +98,9 @@ class Assets {
   // decoding it whole; elsewhere the same as LoadAudio.
   AssetHandle<AudioClip> LoadMusic(const std::string& address);
   // Every picture filed under a label in the content's "labels.json", in its listed order.
-  AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label);
+  // `onNeed`: as LoadPictureOnNeed loads them (with a window: undecoded until a frame draws one,
+  // decoded at the window's size, let go of while unseen), for pictures shown one at a time.
+  AssetHandle<std::vector<Picture>> LoadPicturesByLabel(const std::string& label, bool onNeed = false);
 
   // For a file that changed on disk (a path relative to the root): the pictures and clips in
   // memory that were read from it, which a reload replaces in place.
@@ -131,6 +134,8 @@ class Assets {
   // Takes a finished decode's result; false while it is still in flight.
   bool Collect(detail::AssetState& s);
   bool CompleteLabel(detail::AssetState& s);
+  // The shared on-need picture of an address that resolves to a file (a window only).
+  Picture OnNeedPicture(const std::string& address);
   void CollectOnNeed();
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;  // root_ with its links resolved, once

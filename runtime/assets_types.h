@@ -25,9 +25,10 @@ struct PictureData {
   // not been drawn for a while; drawing it again decodes it again. Nothing shows until then.
   bool onNeed = false;
   bool decoding = false;  // game thread: an on-need decode is in flight
-  // Game thread, read by the decoder: a picture as large as the canvas may be decoded at the size
-  // the window shows it, when that is smaller (its width and height stay its own); it is decoded
-  // again larger when drawn larger. Only an on-need picture can be, being decodable again.
+  // Game thread, read by the decoder: a picture as wide or as tall as the canvas may be decoded
+  // at the size the window shows it, when that is smaller (its width and height stay its own); it
+  // is decoded again larger when drawn larger. Only an on-need picture can be, being decodable
+  // again.
   bool fitToWindow = false;
   bool inTexture = false;  // set by the backend while a texture holds what `pixels` held
   const std::uint64_t id = NextId();

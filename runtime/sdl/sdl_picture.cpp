@@ -12,6 +12,7 @@
 
 // jpeglib.h wants the size types declared first.
 #include <jpeglib.h>
+#include <png.h>
 
 namespace rt::sdl {
 
@@ -110,6 +111,81 @@ SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_P
   return surface;
 }
 
+// The file, open at its start, when it is a PNG (by its first bytes); false otherwise.
+bool OpenPng(const std::string& path, std::ifstream& in) {
+  in.open(path, std::ios::binary);
+  png_byte magic[8] = {};
+  if (!in.read(reinterpret_cast<char*>(magic), sizeof magic) || png_sig_cmp(magic, 0, sizeof magic) != 0) return false;
+  in.seekg(0);
+  return static_cast<bool>(in);
+}
+
+struct PngError {
+  char message[160];
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(e->message, sizeof e->message, "%s", message);
+  png_longjmp(png, 1);
+}
+// Warnings (an sRGB profile libpng finds odd, say) change nothing that shows.
+void QuietPng(png_structp, png_const_charp) {}
+
+void ReadPngBytes(png_structp png, png_bytep out, std::size_t size) {
+  auto* in = static_cast<std::ifstream*>(png_get_io_ptr(png));
+  if (!in->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size))) png_error(png, "Read error");
+}
+
+// Decodes a PNG straight into ARGB8888, libpng expanding what SDL_image expands (palettes, grey,
+// fewer than 8 bits), stripping 16 bits to 8 as it does, and making its transparency an alpha
+// channel, as converting SDL_image's colour key does; an interlaced file is read pass by pass into
+// the same rows. Only plain data lives across the jump back from an error. Null (with `why`) when
+// it cannot.
+SDL_Surface* DecodePng(std::ifstream& in, int* width, int* height, char* why, std::size_t whySize) {
+  PngError err{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, QuietPng);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::snprintf(why, whySize, "out of memory");
+    return nullptr;
+  }
+  SDL_Surface* volatile surface = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    std::snprintf(why, whySize, "%s", err.message);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  png_set_read_fn(png, &in, ReadPngBytes);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+  if (depth == 16) png_set_strip_16(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  // ARGB8888 in a little-endian word: blue, green, red, alpha in memory.
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) png_error(png, "unexpected PNG pixel layout");
+  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) png_error(png, SDL_GetError());
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < h; ++y)
+      png_read_row(png, static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return surface;
+}
+
 // An ARGB8888 surface at `size`, filtered down from `s`, which it frees; `s` itself when it is
 // that size already.
 SDL_Surface* StretchTo(SDL_Surface* s, SDL_Point size) {
@@ -178,7 +254,7 @@ void ShrinkIfOneColour(SurfacePixels& px) {
 }
 
 SDL_Point FittedSize(int w, int h, float fit) {
-  if (!(fit < kFitBelow) || fit <= 0 || static_cast<float>(w) < kCanvasWidth || static_cast<float>(h) < kCanvasHeight)
+  if (!(fit < kFitBelow) || fit <= 0 || (static_cast<float>(w) < kCanvasWidth && static_cast<float>(h) < kCanvasHeight))
     return SDL_Point{w, h};
   return SDL_Point{std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fit))),
                    std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * fit)))};
@@ -205,6 +281,18 @@ std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float 
       height = h;
       px = AdoptArgbSurface(StretchTo(s, want));
     }
+  }
+  if (std::ifstream in; !px && SDL_BYTEORDER == SDL_LIL_ENDIAN && OpenPng(path, in)) {
+    char why[160] = "";
+    int w = 0, h = 0;
+    SDL_Surface* s = DecodePng(in, &w, &h, why, sizeof why);
+    if (!s) {
+      error = why;
+      return nullptr;
+    }
+    width = w;
+    height = h;
+    px = AdoptArgbSurface(StretchTo(s, FittedSize(w, h, fit)));
   }
   if (!px) {
     SDL_Surface* s = nullptr;

@@ -1,7 +1,7 @@
 // Pictures from files for the window, decoded into the ARGB8888 surfaces the renderer uploads:
-// a JPEG straight into that form (no RGB copy beside it), and a picture as large as the canvas
-// (a background, an event picture) at the size the window shows it when that is smaller, a JPEG
-// already scaled as it is decoded.
+// a JPEG or a PNG straight into that form (no RGB or RGBA copy beside it), and a picture as large
+// as the canvas in one direction (a background, an event picture, a body) at the size the window
+// shows it when that is smaller, a JPEG already scaled as it is decoded.
 #pragma once
 
 #include <SDL.h>
@@ -15,8 +15,9 @@
 namespace rt::sdl {
 
 // The size a picture of w x h pixels is decoded at when a canvas pixel is drawn `fit` window
-// pixels wide: smaller only for a picture at least as large as the canvas, and only when the
-// window is clearly smaller than the canvas.
+// pixels wide: smaller only for a picture as wide or as tall as the canvas (a background, an
+// event picture, a character's body), which is drawn at its own size or smaller, and only when
+// the window is clearly smaller than the canvas.
 SDL_Point FittedSize(int w, int h, float fit);
 
 // Decodes a picture file into ARGB8888 pixels at FittedSize (fit 1: its own size). `width` and

@@ -497,6 +497,10 @@ void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
   if (impl_->canvas) impl_->canvas->SetUnseenMs(static_cast<Uint64>(seconds * 1000));
 }
 
+void SdlPlatform::SetUnseenPictureBytes(std::size_t bytes) {
+  if (impl_->canvas) impl_->canvas->SetUnseenBytes(bytes);
+}
+
 bool SdlPlatform::SaveScreenshot(const std::string& path) {
   CanvasImage img;
   return CaptureCanvas(img) && WritePng(img, path);

@@ -88,6 +88,8 @@ class SdlPlatform : public Platform {
   std::size_t pictureTextureBytes() const;
   // How long a picture decoded on need stays in its texture undrawn (default 10 s); for tests.
   void SetUnseenPictureSeconds(double seconds);
+  // How many bytes of such pictures stay meanwhile (default 4 MB, 4 bytes a pixel); for tests.
+  void SetUnseenPictureBytes(std::size_t bytes);
 
   // A picture from 0xAARRGGBB pixels, rows from the top, as DecodePicture would make it.
   static Picture MakePicture(int width, int height, const std::uint32_t* argb);

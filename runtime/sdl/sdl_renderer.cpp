@@ -76,7 +76,10 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
   const Uint64 now = SDL_GetTicks64();
   for (const DrawItem& d : list.items)
     if (d.picture)
-      if (auto it = textures_.find(d.picture->id); it != textures_.end()) it->second.lastDrawn = now;
+      if (auto it = textures_.find(d.picture->id); it != textures_.end()) {
+        it->second.lastDrawn = now;
+        it->second.drawnFrame = frame_;
+      }
   for (const DrawItem& d : list.items) {
     switch (d.kind) {
       case DrawItem::Kind::Picture:
@@ -172,19 +175,36 @@ std::size_t CanvasRenderer::pictureTextureBytes() const {
 
 void CanvasRenderer::EvictUnseen() {
   const Uint64 now = SDL_GetTicks64();
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    Entry& e = it->second;
-    if (e.onNeed.expired() || now - e.lastDrawn <= unseenMs_) {
-      ++it;
-      continue;
-    }
-    if (Picture p = e.onNeed.lock()) {
+  const auto evict = [&](std::unordered_map<std::uint64_t, Entry>::iterator it) {
+    if (Picture p = it->second.onNeed.lock()) {
       p->inTexture = false;
       p->pixels.reset();
     }
     freedCopies_ = true;
-    DestroyEntry(e);
-    it = textures_.erase(it);
+    DestroyEntry(it->second);
+    return textures_.erase(it);
+  };
+  std::size_t unseen = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    Entry& e = it->second;
+    if (e.onNeed.expired() || e.drawnFrame == frame_) {
+      ++it;
+    } else if (now - e.lastDrawn > unseenMs_) {
+      it = evict(it);
+    } else {
+      unseen += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+      ++it;
+    }
+  }
+  while (unseen > unseenBytes_) {
+    auto oldest = textures_.end();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+      if (!it->second.onNeed.expired() && it->second.drawnFrame != frame_ &&
+          (oldest == textures_.end() || it->second.drawnFrame < oldest->second.drawnFrame))
+        oldest = it;
+    if (oldest == textures_.end()) break;
+    unseen -= static_cast<std::size_t>(oldest->second.w) * static_cast<std::size_t>(oldest->second.h) * 4;
+    evict(oldest);
   }
 }
 
@@ -242,6 +262,7 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   Entry* e = EntryFor(d.picture);
   if (!e) return;
   e->lastDrawn = SDL_GetTicks64();
+  e->drawnFrame = frame_;
   const SurfacePixels* px = PixelsOf(*d.picture);
   const Uint8 r = ToByte(d.color.r), g = ToByte(d.color.g), b = ToByte(d.color.b), a = ToByte(d.color.a);
   const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;

@@ -51,6 +51,7 @@ class CanvasRenderer {
   // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
   std::size_t pictureTextureBytes() const;
   void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
+  void SetUnseenBytes(std::size_t bytes) { unseenBytes_ = bytes; }
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
@@ -74,6 +75,7 @@ class CanvasRenderer {
     // A picture decoded on need, whose texture goes when it has not been drawn for a while.
     std::weak_ptr<PictureData> onNeed;
     Uint64 lastDrawn = 0;  // SDL ticks
+    std::uint64_t drawnFrame = 0;
     // Made smaller than the picture to fit the window: its file, to decode it again larger.
     bool fitted = false;
     bool askedLarger = false;
@@ -109,6 +111,11 @@ class CanvasRenderer {
   // (a few milliseconds on a loader thread, the element showing its old picture meanwhile).
   // Long enough that a face or an emoticon used a line or two apart stays.
   Uint64 unseenMs_ = 10000;
+  // But only so many pixels of pictures off screen stay meanwhile (4 bytes each), the ones drawn
+  // longest ago going first: a busy stretch (backgrounds, bodies, phone screens in turn) would
+  // otherwise keep every picture of the last seconds, and a small face or emoticon stays all the
+  // same. About one background at the window's size.
+  std::size_t unseenBytes_ = 4u << 20;
 };
 
 }  // namespace rt::sdl

@@ -26,7 +26,8 @@ class TtfFonts : public FontMetrics {
   float LineHeight(int size) const override;
   float Ascent(int size) const override;
 
-  // The face at a pixel size; null when the font file cannot be opened.
+  // The face at a pixel size, valid until the next call; null when the font file cannot be
+  // opened.
   TTF_Font* Font(int px, bool bold) const;
   bool ok() const { return ok_; }
 
@@ -35,8 +36,21 @@ class TtfFonts : public FontMetrics {
   bool ttf_ = false;
   bool ok_ = false;
   FixedFontMetrics fallback_;
-  mutable std::unordered_map<std::uint32_t, TTF_Font*> fonts_;
+  // The regular face as first opened, at its size and the library's own hinting.
+  TTF_Font* first_ = nullptr;
+  // One face per style, set to whichever size is asked for: a face of a large Korean font holds
+  // its tables and caches, a few hundred kilobytes, and the window asks for dozens of sizes (the
+  // layout's and the window's). A face that cannot be opened is not tried again.
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;
+    bool failed = false;
+  };
+  mutable Face faces_[2];
   mutable std::unordered_map<std::uint64_t, float> advances_;
+  // Line skip and ascent by size, so measuring a layout does not switch the face's size.
+  mutable std::unordered_map<std::uint32_t, std::pair<float, float>> lines_;
+  const std::pair<float, float>* Lines(int size) const;
 };
 
 // One glyph rendered white at a pixel size; the renderer tints it with colour and alpha mods.
@@ -64,7 +78,9 @@ class GlyphCache {
   void Clear();
   std::size_t size() const { return glyphs_.size(); }
   std::size_t bytes() const { return bytes_; }
-  // Pixels the glyph textures may hold, 4 bytes each. A story of several thousand distinct
+  // Bytes the glyph textures may take, their pixels (4 bytes each) and what each texture costs
+  // beside them (4 MB by default: some five hundred glyphs of the lines' size in a window of
+  // 1280x720, a screen of text several times over). A story of several thousand distinct
   // syllables at a few sizes would otherwise keep every one of them.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
@@ -72,7 +88,7 @@ class GlyphCache {
   const TtfFonts& fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::size_t bytes_ = 0;
-  std::size_t budget_ = 8u << 20;
+  std::size_t budget_ = 4u << 20;
 };
 
 }  // namespace rt::sdl

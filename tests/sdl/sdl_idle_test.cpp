@@ -214,6 +214,39 @@ TEST_F(SdlIdleTest, APictureOnNeedDecodesWhenFirstDrawnAndGoesWhenUnseenForAWhil
   ASSERT_TRUE(StepUntil([&] { return Near(At(Capture(), 1, 0), Rgb{30, 70, 110}, 6); }));
 }
 
+TEST_F(SdlIdleTest, PicturesOffScreenPastTheirBudgetGiveBackTheirTexturesDrawnLongestAgoFirst) {
+  const char* names[] = {"a.png", "b.png", "c.png"};
+  std::vector<rt::AssetHandle<rt::Picture>> handles;
+  for (const char* n : names) {
+    WritePicture(n, 40, 40, 0xFF3C8CDC);
+    handles.push_back(engine->assets().LoadPictureOnNeed(n));
+  }
+  std::vector<rt::Object*> boxes;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    for (int i = 0; i < 3; ++i) boxes.push_back(&Box(s.root(), names[i], {-400.0f + 400 * i, 0}, {300, 300}));
+  });
+  ASSERT_TRUE(StepUntil([&] { return handles[0].IsDone() && handles[1].IsDone() && handles[2].IsDone(); }));
+  for (std::size_t i = 0; i < 3; ++i) boxes[i]->Add<rt::Image>().picture = handles[i].Result();
+  ASSERT_TRUE(StepUntil([&] { return platform->pictureTextureCount() == 3; }));
+  // Room off screen for one of these pictures and a half; the hold itself is long.
+  platform->SetUnseenPictureBytes(40 * 40 * 4 * 3 / 2);
+  boxes[0]->SetActive(false);
+  Step(2);
+  EXPECT_EQ(platform->pictureTextureCount(), 3u) << "one picture off screen fits";
+  boxes[1]->SetActive(false);
+  Step(2);
+  EXPECT_EQ(platform->pictureTextureCount(), 2u);
+  // The software renderer keeps the decoded pixels beside the texture; they go with it.
+  const auto held = [&](std::size_t i) { return handles[i].Result()->inTexture || handles[i].Result()->pixels; };
+  EXPECT_FALSE(held(0)) << "off screen longest, it goes first";
+  EXPECT_TRUE(held(1));
+  EXPECT_TRUE(held(2)) << "on screen, it stays whatever the budget";
+  // Shown again, it is decoded again.
+  boxes[0]->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return held(0) && platform->pictureTextureCount() == 3; }));
+}
+
 TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlaceEmpty) {
   std::ofstream(dir / "broken.png") << "not a picture";
   auto missing = engine->assets().LoadPictureOnNeed("nowhere.png");
@@ -228,6 +261,42 @@ TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlace
   Step(5);
   EXPECT_TRUE(Near(At(Capture(), 0, 0), Rgb{0, 0, 0})) << "nothing drawn, not a white square";
   EXPECT_EQ(engine->assets().pendingCount(), 0u) << "not asked for again every frame";
+}
+
+TEST_F(SdlIdleTest, OneFaceAStyleAtEverySizeMeasuresAndDrawsAsAFaceOpenedAtThatSize) {
+  rt::sdl::TtfFonts fonts(GAME_FONT, GAME_FONT_BOLD);
+  ASSERT_TRUE(fonts.ok());
+  // Sizes back and forth, as the layout (canvas sizes) and the window (its pixels) ask for them.
+  const int sizes[] = {40, 27, 36, 24, 40, 16, 27, 36};
+  const char32_t text[] = {U'가', U'힣', U'A', U'g', U'?'};
+  for (const bool bold : {false, true})
+    for (const int px : sizes) {
+      TTF_Font* own = TTF_OpenFont(bold ? GAME_FONT_BOLD : GAME_FONT, px);
+      ASSERT_NE(own, nullptr);
+      // The face first opened keeps the library's own hinting, as it always had.
+      if (bold || px != 36) TTF_SetFontHinting(own, TTF_HINTING_LIGHT);
+      EXPECT_EQ(fonts.LineHeight(px), static_cast<float>(TTF_FontLineSkip(own))) << px;
+      EXPECT_EQ(fonts.Ascent(px), static_cast<float>(TTF_FontAscent(own))) << px;
+      for (const char32_t cp : text) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        TTF_GlyphMetrics32(own, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
+        EXPECT_EQ(fonts.Advance(cp, px, bold), static_cast<float>(adv)) << px << " " << static_cast<int>(cp);
+        SDL_Surface* want = TTF_RenderGlyph32_Blended(own, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* got =
+            TTF_RenderGlyph32_Blended(fonts.Font(px, bold), static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+        ASSERT_TRUE(want && got);
+        ASSERT_EQ(got->w, want->w) << px << " " << static_cast<int>(cp);
+        ASSERT_EQ(got->h, want->h) << px << " " << static_cast<int>(cp);
+        bool same = true;
+        for (int y = 0; y < want->h && same; ++y)
+          same = std::memcmp(static_cast<Uint8*>(got->pixels) + y * got->pitch,
+                             static_cast<Uint8*>(want->pixels) + y * want->pitch, static_cast<std::size_t>(want->w) * 4) == 0;
+        EXPECT_TRUE(same) << "size " << px << (bold ? " bold" : "") << ", code point " << static_cast<int>(cp);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(got);
+      }
+      TTF_CloseFont(own);
+    }
 }
 
 TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs) {

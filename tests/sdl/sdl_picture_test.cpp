@@ -1,8 +1,12 @@
-// Pictures from files in the window: a JPEG decodes straight into the renderer's ARGB with the
-// pixels SDL_image gives, a picture as large as the canvas keeps a texture of the window's size,
-// is decoded again larger when the window grows, and a canvas-sized screenshot shows it whole.
+// Pictures from files in the window: a JPEG or a PNG of any kind decodes straight into the
+// renderer's ARGB with the pixels SDL_image gives, a picture as wide or as tall as the canvas
+// keeps a texture of the window's size, is decoded again larger when the window grows, and a
+// canvas-sized screenshot shows it whole.
+#include <png.h>
+
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "runtime/sdl/sdl_picture.h"
 #include "tests/sdl/sdl_test.h"
@@ -19,6 +23,71 @@ std::filesystem::path Pattern(const std::filesystem::path& dir, const std::strin
                           std::to_string(h) + " -frames:v 1 -q:v 3 '" + path.string() + "'";
   EXPECT_EQ(RunCommand(cmd), 0) << cmd;
   return path;
+}
+
+// A PNG of every colour type and depth libpng writes: a pattern of edges and gradients, alpha
+// included where the type has it, a transparent palette entry or colour (tRNS) when asked.
+struct PngKind {
+  const char* name;
+  int colour, depth;
+  bool interlaced = false;
+  bool trns = false;
+};
+
+void WritePng(const std::filesystem::path& path, const PngKind& k, int w, int h) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), k.depth, k.colour,
+               k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  const int levels = 1 << std::min(k.depth, 8);
+  if (k.colour == PNG_COLOR_TYPE_PALETTE) {
+    std::vector<png_color> palette(static_cast<std::size_t>(levels));
+    for (int i = 0; i < levels; ++i)
+      palette[static_cast<std::size_t>(i)] = png_color{static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
+                                                       static_cast<png_byte>(i * 5)};
+    png_set_PLTE(png, info, palette.data(), levels);
+    if (k.trns) {
+      // One clear entry and one half clear, the rest opaque.
+      std::vector<png_byte> alpha(static_cast<std::size_t>(std::min(levels, 3)), 255);
+      alpha[1] = 0;
+      if (alpha.size() > 2) alpha[2] = 128;
+      png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+    }
+  } else if (k.trns) {
+    png_color_16 key{};
+    key.gray = key.red = key.green = key.blue = 0;
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  png_write_info(png, info);
+  if (k.depth == 16) png_set_swap(png);  // the rows below hold 16-bit samples in this machine's order
+  const int channels = png_get_channels(png, info);
+  const int passes = png_set_interlace_handling(png);
+  std::vector<png_uint_16> samples(static_cast<std::size_t>(w * channels));
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c) {
+          const int v = (x * (c + 3) + y * (7 - c) + (x / 4 + y / 4) * 29 * (c + 1)) % 65536;
+          samples[static_cast<std::size_t>(x * channels + c)] = static_cast<png_uint_16>(
+              k.depth == 16 ? v * 131 % 65536 : v % levels);
+        }
+      std::fill(row.begin(), row.end(), 0);
+      for (int i = 0; i < w * channels; ++i) {
+        const unsigned v = samples[static_cast<std::size_t>(i)];
+        if (k.depth == 16) std::memcpy(&row[static_cast<std::size_t>(i) * 2], &samples[static_cast<std::size_t>(i)], 2);
+        else if (k.depth == 8) row[static_cast<std::size_t>(i)] = static_cast<png_byte>(v);
+        else row[static_cast<std::size_t>(i * k.depth / 8)] |= static_cast<png_byte>(v << (8 - k.depth - i * k.depth % 8));
+      }
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
 }
 
 class SdlPictureTest : public SdlTest {
@@ -61,6 +130,50 @@ TEST_F(SdlPictureTest, AJpegDecodesToThePixelsSdlImageGives) {
   }
 }
 
+TEST_F(SdlPictureTest, APngOfAnyKindDecodesToThePixelsSdlImageGives) {
+  const PngKind kinds[] = {
+      {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8},         {"rgb8", PNG_COLOR_TYPE_RGB, 8},
+      {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16},       {"rgb16", PNG_COLOR_TYPE_RGB, 16},
+      {"grey1", PNG_COLOR_TYPE_GRAY, 1},              {"grey2", PNG_COLOR_TYPE_GRAY, 2},
+      {"grey4", PNG_COLOR_TYPE_GRAY, 4},              {"grey8", PNG_COLOR_TYPE_GRAY, 8},
+      {"grey16", PNG_COLOR_TYPE_GRAY, 16},            {"greyalpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {"greyalpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {"palette1", PNG_COLOR_TYPE_PALETTE, 1},
+      {"palette2", PNG_COLOR_TYPE_PALETTE, 2},        {"palette4", PNG_COLOR_TYPE_PALETTE, 4},
+      {"palette8", PNG_COLOR_TYPE_PALETTE, 8},        {"palette8-trns", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+      {"palette2-trns", PNG_COLOR_TYPE_PALETTE, 2, false, true},
+      {"rgb8-trns", PNG_COLOR_TYPE_RGB, 8, false, true},
+      {"rgba8-interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+      {"palette4-interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+      {"grey2-interlaced", PNG_COLOR_TYPE_GRAY, 2, true},
+      {"rgb16-interlaced", PNG_COLOR_TYPE_RGB, 16, true},
+  };
+  for (const PngKind& k : kinds) {
+    const auto path = dir / (std::string(k.name) + ".png");
+    WritePng(path, k, 37, 23);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << k.name << ": " << IMG_GetError();
+    SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int w = 0, h = 0;
+    auto px = Decode(path, 1, w, h);
+    ASSERT_TRUE(px && px->surface) << k.name;
+    EXPECT_EQ(w, 37) << k.name;
+    EXPECT_EQ(h, 23) << k.name;
+    ASSERT_EQ(px->surface->w, want->w) << k.name;
+    ASSERT_EQ(px->surface->h, want->h) << k.name;
+    int differ = 0;
+    for (int y = 0; y < want->h; ++y)
+      for (int x = 0; x < want->w; ++x) {
+        const auto got = static_cast<const Uint32*>(px->surface->pixels)[y * px->surface->pitch / 4 + x];
+        const auto exp = static_cast<const Uint32*>(want->pixels)[y * want->pitch / 4 + x];
+        if (got != exp && differ++ < 3) ADD_FAILURE() << k.name << " at " << x << "," << y << ": " << std::hex << got
+                                                      << " instead of " << exp;
+      }
+    EXPECT_EQ(differ, 0) << k.name;
+    SDL_FreeSurface(want);
+  }
+}
+
 TEST_F(SdlPictureTest, BadPictureFilesFailWithAReason) {
   std::ofstream(dir / "fake.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a JPEG";
   std::ofstream(dir / "text.png") << "not a picture";
@@ -72,16 +185,17 @@ TEST_F(SdlPictureTest, BadPictureFilesFailWithAReason) {
   }
 }
 
-TEST_F(SdlPictureTest, OnlyPicturesAsLargeAsTheCanvasAreFittedToASmallerWindow) {
+TEST_F(SdlPictureTest, OnlyPicturesAsWideOrAsTallAsTheCanvasAreFittedToASmallerWindow) {
   struct Case {
     int w, h;
     float fit;
     int fw, fh;
   };
   for (const Case& c : {Case{1920, 1080, 0.5f, 960, 540}, Case{1920, 1080, 2.0f / 3, 1280, 720},
-                        Case{2880, 1080, 0.5f, 1440, 540}, Case{800, 1600, 0.5f, 800, 1600},
-                        Case{1920, 1000, 0.5f, 1920, 1000}, Case{1920, 1080, 0.97f, 1920, 1080},
-                        Case{1920, 1080, 1, 1920, 1080}}) {
+                        Case{2880, 1080, 0.5f, 1440, 540}, Case{800, 1600, 2.0f / 3, 533, 1067},
+                        Case{1920, 1000, 0.5f, 960, 500}, Case{1500, 520, 0.5f, 1500, 520},
+                        Case{800, 1079, 0.5f, 800, 1079}, Case{1920, 1080, 0.97f, 1920, 1080},
+                        Case{800, 1600, 0.97f, 800, 1600}, Case{1920, 1080, 1, 1920, 1080}}) {
     const SDL_Point p = rt::sdl::FittedSize(c.w, c.h, c.fit);
     EXPECT_EQ(p.x, c.fw) << c.w << "x" << c.h << " at " << c.fit;
     EXPECT_EQ(p.y, c.fh) << c.w << "x" << c.h << " at " << c.fit;
@@ -113,33 +227,80 @@ class SdlFittedPictureTest : public SdlPictureTest {
   }
 };
 
-TEST_F(SdlFittedPictureTest, AStagePictureKeepsAWindowSizedTextureAndShowsWholeInAScreenshot) {
+TEST_F(SdlFittedPictureTest, StageAndBodyPicturesKeepWindowSizedTexturesAndShowWholeInAScreenshot) {
   Pattern(dir, "stage.jpg", 1920, 1080);
+  // A character's body, taller than the canvas, with clear pixels around it.
+  WritePng(dir / "body.png", PngKind{"body", PNG_COLOR_TYPE_RGB_ALPHA, 8}, 800, 1600);
   engine->assets().SetWaitForDecodes(true);
   rt::Image* stage = nullptr;
+  rt::Image* body = nullptr;
   Load([&](rt::Scene& s) {
     Backdrop(s, rt::Color::Black());
     stage = &Box(s.root(), "Stage", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>();
     stage->fillsScreen = true;
+    body = &Box(s.root(), "Body", {300, -300}, {800, 1600}).Add<rt::Image>();
   });
   auto handle = engine->assets().LoadPictureOnNeed("stage.jpg");
+  auto bodyHandle = engine->assets().LoadPictureOnNeed("body.png");
   Step();
   ASSERT_TRUE(handle.Succeeded());
+  ASSERT_TRUE(bodyHandle.Succeeded());
   stage->picture = handle.Result();
+  body->picture = bodyHandle.Result();
   Step(3);
   ASSERT_TRUE(stage->picture->inTexture);
+  ASSERT_TRUE(body->picture->inTexture);
   EXPECT_EQ(stage->picture->width, 1920);
   EXPECT_EQ(stage->picture->height, 1080);
-  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4);
+  EXPECT_EQ(body->picture->width, 800);
+  EXPECT_EQ(body->picture->height, 1600);
+  constexpr std::size_t kWhole = std::size_t{1920} * 1080 * 4 + std::size_t{800} * 1600 * 4;
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4 + std::size_t{400} * 800 * 4);
   const auto fitted = Capture();
-  // Made as large as the canvas, the window draws it larger: it is decoded again at that size,
-  // and the screenshot is the same to the byte.
+  // Made as large as the canvas, the window draws them larger: they are decoded again at that
+  // size, and the screenshot is the same to the byte.
   platform->SetWindowSize(1920, 1080);
-  for (int i = 0; i < 20 && platform->pictureTextureBytes() != std::size_t{1920} * 1080 * 4; ++i) Step();
-  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{1920} * 1080 * 4);
+  for (int i = 0; i < 20 && platform->pictureTextureBytes() != kWhole; ++i) Step();
+  EXPECT_EQ(platform->pictureTextureBytes(), kWhole);
   const auto whole = Capture();
   ASSERT_EQ(fitted.pixels.size(), whole.pixels.size());
   EXPECT_TRUE(fitted.pixels == whole.pixels) << "the canvas screenshot differs from the picture drawn whole";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlFittedPictureTest, ASeriesLoadedOnNeedDecodesOnlyThePictureShownAtTheWindowsSize) {
+  for (const char* name : {"s~1.jpg", "s~2.jpg", "s~3.jpg"}) Pattern(dir, name, 1920, 1080);
+  std::ofstream(dir / "labels.json") << R"({"Series": ["s~1.jpg", "s~2.jpg", "s~3.jpg"]})";
+  engine->assets().SetWaitForDecodes(true);
+  rt::Image* viewer = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    viewer = &Box(s.root(), "Viewer", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>();
+  });
+  auto series = engine->assets().LoadPicturesByLabel("Series", true);
+  Step(2);
+  ASSERT_TRUE(series.IsDone());
+  const auto pictures = series.Result();
+  ASSERT_EQ(pictures.size(), 3u);
+  for (const auto& p : pictures) EXPECT_FALSE(p->pixels || p->inTexture) << p->address << ": decoded before shown";
+  viewer->picture = pictures[0];
+  Step(3);
+  EXPECT_TRUE(pictures[0]->inTexture);
+  EXPECT_FALSE(pictures[1]->pixels || pictures[1]->inTexture);
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4) << "one picture, at the window's size";
+  // The next one shows once decoded; the first stays within the budget of pictures off screen.
+  viewer->picture = pictures[1];
+  Step(3);
+  EXPECT_TRUE(pictures[1]->inTexture);
+  EXPECT_EQ(platform->pictureTextureBytes(), std::size_t{960} * 540 * 4 * 2);
+  // A series loaded whole, as before, holds every picture decoded at once.
+  auto whole = engine->assets().LoadPicturesByLabel("Series");
+  Step(2);
+  ASSERT_TRUE(whole.IsDone());
+  EXPECT_TRUE(whole.Result().at(2) == pictures[2]) << "one picture per address, whichever way it was loaded";
 }
 
 }  // namespace
