@@ -28,11 +28,6 @@ class XvfbEnvironment : public ::testing::Environment {
     HoldSystemLibraries();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    // SDL asks the session bus for the screen saver and the input methods when its video starts.
-    // With no session (a build machine), libdbus launches a bus for every window process, which
-    // is slow and under load once in a few dozen runs never answers, hanging the game it runs.
-    // A bus that is plainly not there is refused at once, and SDL goes on without one.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus", 0);
     std::string error;
     if (!server_.EnsureDisplay(error)) FAIL() << error;
   }
