@@ -6,13 +6,14 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 // jpeglib.h wants the size types declared first.
 #include <jpeglib.h>
 #include <png.h>
+
+#include "runtime/read_at.h"
 
 namespace rt::sdl {
 
@@ -25,19 +26,7 @@ constexpr float kFitBelow = 0.95f;
 // A compressed picture file larger than this is refused rather than read whole.
 constexpr std::uintmax_t kLargestJpegFile = 64u << 20;
 
-// The file's bytes, when it is a JPEG (by its first bytes) of a sane size; false otherwise.
-bool ReadJpeg(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char magic[3] = {};
-  if (!in.read(reinterpret_cast<char*>(magic), 3) || magic[0] != 0xFF || magic[1] != 0xD8 || magic[2] != 0xFF)
-    return false;
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::uintmax_t>(in.tellg());
-  if (!in || size > kLargestJpegFile) return false;
-  out.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
-}
+bool IsJpeg(const unsigned char* head) { return head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF; }
 
 struct JpegError {
   jpeg_error_mgr mgr;
@@ -59,7 +48,7 @@ void QuietJpeg(j_common_ptr) {}
 // size, which `want` gets. Only plain data lives across the jump back from an error. Null (with
 // `why`) when it cannot, or when its colours are not the usual three (grey, CMYK): SDL_image
 // decodes those its own way.
-SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_Point* want, int* width, int* height,
+SDL_Surface* DecodeJpeg(const std::string& data, float fit, SDL_Point* want, int* width, int* height,
                         bool* other, char* why) {
   jpeg_decompress_struct info;
   JpegError err;
@@ -74,7 +63,7 @@ SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_P
     return nullptr;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
   if (info.num_components != 3) {
     *other = true;
@@ -111,15 +100,6 @@ SDL_Surface* DecodeJpeg(const std::vector<unsigned char>& data, float fit, SDL_P
   return surface;
 }
 
-// The file, open at its start, when it is a PNG (by its first bytes); false otherwise.
-bool OpenPng(const std::string& path, std::ifstream& in) {
-  in.open(path, std::ios::binary);
-  png_byte magic[8] = {};
-  if (!in.read(reinterpret_cast<char*>(magic), sizeof magic) || png_sig_cmp(magic, 0, sizeof magic) != 0) return false;
-  in.seekg(0);
-  return static_cast<bool>(in);
-}
-
 struct PngError {
   char message[160];
 };
@@ -132,9 +112,16 @@ struct PngError {
 // Warnings (an sRGB profile libpng finds odd, say) change nothing that shows.
 void QuietPng(png_structp, png_const_charp) {}
 
+// The file as libpng reads it: in order, from the start.
+struct PngSource {
+  const ReadAt& file;
+  std::uint64_t at = 0;
+};
+
 void ReadPngBytes(png_structp png, png_bytep out, std::size_t size) {
-  auto* in = static_cast<std::ifstream*>(png_get_io_ptr(png));
-  if (!in->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size))) png_error(png, "Read error");
+  auto* in = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (!in->file.Read(in->at, out, size)) png_error(png, "Read error");
+  in->at += size;
 }
 
 // Decodes a PNG straight into ARGB8888, libpng expanding what SDL_image expands (palettes, grey,
@@ -142,7 +129,8 @@ void ReadPngBytes(png_structp png, png_bytep out, std::size_t size) {
 // channel, as converting SDL_image's colour key does; an interlaced file is read pass by pass into
 // the same rows. Only plain data lives across the jump back from an error. Null (with `why`) when
 // it cannot.
-SDL_Surface* DecodePng(std::ifstream& in, int* width, int* height, char* why, std::size_t whySize) {
+SDL_Surface* DecodePng(const ReadAt& file, int* width, int* height, char* why, std::size_t whySize) {
+  PngSource in{file};
   PngError err{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, QuietPng);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -263,8 +251,12 @@ SDL_Point FittedSize(int w, int h, float fit) {
 std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float fit, std::mutex& imageMu,
                                                  int& width, int& height, std::string& error) {
   std::shared_ptr<SurfacePixels> px;
-  std::vector<unsigned char> jpeg;
-  if (ReadJpeg(path, jpeg)) {
+  // Opened once: its first bytes say which decoder reads it. A pipe or a folder is no picture.
+  const ReadAt file(path);
+  unsigned char head[8] = {};
+  const bool headed = file.Read(0, head, sizeof head);
+  std::string jpeg;
+  if (headed && IsJpeg(head) && file.size() <= kLargestJpegFile && file.ReadAll(jpeg, kLargestJpegFile)) {
     char why[JMSG_LENGTH_MAX] = "";
     bool other = false;
     int w = 0, h = 0;
@@ -282,10 +274,10 @@ std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float 
       px = AdoptArgbSurface(StretchTo(s, want));
     }
   }
-  if (std::ifstream in; !px && SDL_BYTEORDER == SDL_LIL_ENDIAN && OpenPng(path, in)) {
+  if (!px && SDL_BYTEORDER == SDL_LIL_ENDIAN && headed && png_sig_cmp(head, 0, sizeof head) == 0) {
     char why[160] = "";
     int w = 0, h = 0;
-    SDL_Surface* s = DecodePng(in, &w, &h, why, sizeof why);
+    SDL_Surface* s = DecodePng(file, &w, &h, why, sizeof why);
     if (!s) {
       error = why;
       return nullptr;
