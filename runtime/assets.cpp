@@ -1,6 +1,7 @@
 #include "runtime/assets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #if __has_include(<linux/openat2.h>)
@@ -56,10 +57,14 @@ struct Job {
   Platform* platform = nullptr;
   bool stream = false;
   bool fit = false;  // a picture that may be decoded to fit the window
+  FileStamp stamp;   // the file as the game thread found it
 };
 
 struct Result {
   bool ok = false;
+  // A text's file as read, and whether it had settled before the read (see FileStamp::Settled).
+  FileStamp read;
+  bool settled = false;
   std::string error;
   TextAsset text;
   Picture picture;
@@ -71,7 +76,10 @@ Result Run(const Job& j) {
   switch (j.kind) {
     case Kind::Text: {
       std::string raw;
-      if (!ReadWholeFile(j.path, raw)) {
+      const ReadAt in(j.path.string());
+      r.read = in.stamp();
+      r.settled = r.read.Settled();
+      if (!in.ReadAll(raw)) {
         r.error = "cannot read";
         return r;
       }
@@ -83,7 +91,7 @@ Result Run(const Job& j) {
       auto pic = std::make_shared<PictureData>();
       pic->address = j.address;
       pic->fitToWindow = j.fit;
-      if (!j.platform || !j.platform->DecodePicture(j.path.string(), *pic, r.error)) return r;
+      if (!j.platform || !j.platform->DecodePictureSeen(j.path.string(), j.stamp, *pic, r.error)) return r;
       r.picture = std::move(pic);
       r.ok = true;
       return r;
@@ -93,8 +101,7 @@ Result Run(const Job& j) {
       clip->address = j.address;
       const std::string path = j.path.string();
       if (!j.platform) return r;
-      if (!(j.stream ? j.platform->OpenAudioStream(path, *clip, r.error) : j.platform->DecodeAudio(path, *clip, r.error)))
-        return r;
+      if (!j.platform->DecodeAudioSeen(path, j.stamp, j.stream, *clip, r.error)) return r;
       r.audio = std::move(clip);
       r.ok = true;
       return r;
@@ -114,6 +121,16 @@ struct Assets::Impl {
   // Music opened to play from its file: not shareable with a decoded copy of the same file.
   std::map<std::string, std::weak_ptr<AudioClipData>> musicCache;
   std::map<std::string, std::weak_ptr<AudioClipData>>& clipCache(bool stream) { return stream ? musicCache : audioCache; }
+  // Texts read before, by address, with their file's stamp then: a year reads the same weekend
+  // and Wednesday scenes dozens of times. Bounded, and emptied when full.
+  struct KeptText {
+    fs::path path;
+    FileStamp stamp;
+    TextAsset text;
+  };
+  std::map<std::string, KeptText, std::less<>> texts;
+  std::size_t textBytes = 0;
+  static constexpr std::size_t kTextBytes = 1 << 20;
   // Picture and clip loads still decoding, by address, so thirty slots showing one picture
   // decode it once.
   std::map<std::string, std::weak_ptr<detail::AssetState>> decoding;
@@ -219,8 +236,10 @@ Below LookBelow(const fs::path& root, const fs::path& p) {
 }
 
 // The same answer in one call where the kernel can give it (openat2 refusing every link on
-// the way), else by the walk.
-Below LookBelow(int rootFd, const fs::path& root, const fs::path& p) {
+// the way), else by the walk. `stamp` is what is there (links followed); left empty when
+// nothing is.
+Below LookBelow(int rootFd, const fs::path& root, const fs::path& p, FileStamp& stamp) {
+  stamp = FileStamp{};
 #if defined(GAME_HAS_OPENAT2) && defined(SYS_openat2)
   const std::string& whole = p.native();
   const std::string& top = root.native();
@@ -231,20 +250,36 @@ Below LookBelow(int rootFd, const fs::path& root, const fs::path& p) {
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const long fd = ::syscall(SYS_openat2, rootFd, whole.c_str() + top.size() + 1, &how, sizeof how);
     if (fd >= 0) {
+      // No link on the way: what was opened is the file itself.
+      struct stat st {};
+      if (::fstat(static_cast<int>(fd), &st) == 0) stamp = FileStamp::Of(st);
       ::close(static_cast<int>(fd));
       return Below::Plain;
     }
     if (errno == ENOENT || errno == ENOTDIR) return Below::Missing;
-    if (errno == ELOOP || errno == EXDEV) return Below::Linked;
+    if (errno == ELOOP || errno == EXDEV) {
+      struct stat st {};
+      if (::stat(p.c_str(), &st) == 0) stamp = FileStamp::Of(st);
+      return Below::Linked;
+    }
     // An older kernel, or one that forbids the call: the walk says it.
   }
 #endif
-  return LookBelow(root, p);
+  const Below below = LookBelow(root, p);
+  struct stat st {};
+  if (below != Below::Missing && ::stat(p.c_str(), &st) == 0) stamp = FileStamp::Of(st);
+  return below;
 }
 
 }  // namespace
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
+  FileStamp stamp;
+  return Resolve(address, out, stamp);
+}
+
+bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp) const {
+  stamp = FileStamp{};
   if (!IsSafeRelativePath(address)) {
     Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
     return false;
@@ -254,12 +289,12 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
   Below below = Below::Missing;
   if (const auto known = resolved_.find(address); known != resolved_.end()) {
     p = known->second;
-    below = LookBelow(rootFd_, root_, p);
+    below = LookBelow(rootFd_, root_, p, stamp);
     if (below == Below::Missing) resolved_.erase(known);
   }
   if (below == Below::Missing) {
     p = root_ / fs::path(address);
-    if (!fs::exists(p, ec) && !fs::path(address).has_extension()) {
+    if (!fs::path(address).has_extension() && !fs::exists(p, ec)) {
       for (const char* ext : {".png", ".jpg", ".json", ".txt", ".wav", ".mp3", ".ogg", ".mp4", ".webm"}) {
         fs::path q = p;
         q += ext;
@@ -269,7 +304,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
         }
       }
     }
-    below = LookBelow(rootFd_, root_, p);
+    below = LookBelow(rootFd_, root_, p, stamp);
   }
   // A link inside the content must not lead outside it either. The address has no ".." (see
   // above), so only a link below the root can: without one nothing needs resolving.
@@ -278,6 +313,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
     auto rel = canon.lexically_relative(canonicalRoot_);
     if (rel.empty() || *rel.begin() == "..") {
       Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
+      stamp = FileStamp{};
       return false;
     }
   }
@@ -289,8 +325,8 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
 bool Assets::Exists(const std::string& address) const {
   if (!IsSafeRelativePath(address)) return false;
   fs::path p;
-  std::error_code ec;
-  return Resolve(address, p) && fs::is_regular_file(p, ec);
+  FileStamp stamp;
+  return Resolve(address, p, stamp) && stamp.regular;
 }
 
 bool Assets::ReadTextNow(const std::string& address, std::string& out) const {
@@ -308,11 +344,10 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
   s->address = address;
   s->fresh = fresh;
   s->stream = stream;
-  std::error_code ec;
-  if (!Resolve(address, s->path)) {
+  if (!Resolve(address, s->path, s->stamp)) {
     s->error = "refused";
     s->path.clear();
-  } else if (kind != detail::AssetState::Kind::Label && !fs::is_regular_file(s->path, ec)) {
+  } else if (kind != detail::AssetState::Kind::Label && !s->stamp.regular) {
     s->error = "missing";
     s->path.clear();
   }
@@ -320,6 +355,15 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
   if (s->path.empty()) return s;
 
   using K = detail::AssetState::Kind;
+  // A text whose file is as it was when last read is not read again.
+  if (kind == K::Text && !fresh) {
+    if (auto it = impl_->texts.find(address);
+        it != impl_->texts.end() && it->second.path == s->path && it->second.stamp == s->stamp) {
+      s->text = it->second.text;
+      s->ok = true;
+      return s;
+    }
+  }
   // A picture or clip already in memory is shared, not decoded again.
   if (kind == K::Picture && !fresh) {
     if (auto it = impl_->pictureCache.find(address); it != impl_->pictureCache.end())
@@ -353,14 +397,14 @@ void Assets::Decode(detail::AssetState& s) {
   auto& im = *impl_;
   if (!im.workers()) return;  // decoded in Update, on the game thread
   s.job = im.nextJob++;
-  im.Enqueue(Job{s.job, s.kind, s.address, s.path, im.platform, s.stream});
+  im.Enqueue(Job{s.job, s.kind, s.address, s.path, im.platform, s.stream, false, s.stamp});
 }
 
 bool Assets::Collect(detail::AssetState& s) {
   auto& im = *impl_;
   Result r;
   if (s.job == 0) {
-    r = Run(Job{0, s.kind, s.address, s.path, im.platform, s.stream});
+    r = Run(Job{0, s.kind, s.address, s.path, im.platform, s.stream, false, s.stamp});
   } else {
     std::lock_guard lock(im.mu);
     auto it = im.finished.find(s.job);
@@ -372,9 +416,25 @@ bool Assets::Collect(detail::AssetState& s) {
   s.ok = r.ok;
   s.error = std::move(r.error);
   s.text = std::move(r.text);
+  if (s.kind == Kind::Text && s.ok && r.settled) KeepText(s.address, s.path, r.read, s.text);
   s.picture = std::move(r.picture);
   s.audio = std::move(r.audio);
   return true;
+}
+
+void Assets::KeepText(const std::string& address, const fs::path& path, const FileStamp& read, const TextAsset& text) {
+  auto& im = *impl_;
+  if (text->text.size() > Impl::kTextBytes / 8) return;
+  if (auto it = im.texts.find(address); it != im.texts.end()) {
+    im.textBytes -= it->second.text->text.size();
+    im.texts.erase(it);
+  }
+  if (im.textBytes + text->text.size() > Impl::kTextBytes) {
+    im.texts.clear();
+    im.textBytes = 0;
+  }
+  im.texts.emplace(address, Impl::KeptText{path, read, text});
+  im.textBytes += text->text.size();
 }
 
 bool Assets::CompleteLabel(detail::AssetState& s) {
@@ -492,7 +552,7 @@ void Assets::DecodeOnNeed(const Picture& picture) {
   picture->decoding = true;
   const std::uint64_t ticket = im.nextJob++;
   im.onNeed.emplace(ticket, picture);
-  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform, false, picture->fitToWindow});
+  im.Enqueue(Job{ticket, Kind::Picture, picture->address, path, im.platform, false, picture->fitToWindow, FileStamp{}});
 }
 
 void Assets::CollectOnNeed() {
@@ -567,8 +627,7 @@ AssetHandle<std::vector<Picture>> Assets::LoadPicturesByLabel(const std::string&
   s->onNeed = onNeed;
   if (s->path.empty()) return AssetHandle<std::vector<Picture>>(s);
   std::string raw;
-  std::error_code ec;
-  if (!fs::is_regular_file(s->path, ec) || !ReadWholeFile(s->path, raw)) {
+  if (!s->stamp.regular || !ReadWholeFile(s->path, raw)) {
     s->error = "no label manifest";
     s->path.clear();
     return AssetHandle<std::vector<Picture>>(s);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/assets_types.h"
+#include "runtime/read_at.h"
 #include "runtime/routine.h"
 
 namespace rt {
@@ -34,6 +35,7 @@ struct AssetState {
   std::vector<Picture> pictures;
   std::vector<std::string> addresses;  // of a label
   std::filesystem::path path;
+  FileStamp stamp;  // what was at `path` when the load began
   std::uint64_t job = 0;  // the loader's ticket while a decode is in flight
   // Decoded from the file again, past the copy in memory, which it neither takes nor replaces.
   bool fresh = false;
@@ -116,6 +118,8 @@ class Assets {
 
   // The file an address names, confined to the root; false (and a log line) when refused.
   bool Resolve(const std::string& address, std::filesystem::path& out) const;
+  // The same, with what is there (empty when nothing is).
+  bool Resolve(const std::string& address, std::filesystem::path& out, FileStamp& stamp) const;
   // True when the address resolves to an existing file (no log line when it does not).
   bool Exists(const std::string& address) const;
   // Synchronous read of a text file under the root, for start-up data and tools.
@@ -133,6 +137,8 @@ class Assets {
   void Decode(detail::AssetState& s);
   // Takes a finished decode's result; false while it is still in flight.
   bool Collect(detail::AssetState& s);
+  void KeepText(const std::string& address, const std::filesystem::path& path, const FileStamp& read,
+                const TextAsset& text);
   bool CompleteLabel(detail::AssetState& s);
   // The shared on-need picture of an address that resolves to a file (a window only).
   Picture OnNeedPicture(const std::string& address);

@@ -14,6 +14,8 @@
 
 namespace rt {
 
+struct FileStamp;
+
 // How far the screen's cut-outs and system bars reach in from each edge of the window, in the
 // window's pixels: a notch, rounded corners, the gesture bar. Controls stay inside; pictures of
 // the whole stage may run under them.
@@ -39,6 +41,16 @@ class Platform {
   // A backend that has no such way decodes it as any clip.
   virtual bool OpenAudioStream(const std::string& path, AudioClipData& out, std::string& error) {
     return DecodeAudio(path, out, error);
+  }
+  // The same, told what the loader saw of the file a moment before (`seen`): a backend that reads
+  // only a file's header may keep what it read and answer again for the same unchanged file.
+  virtual bool DecodePictureSeen(const std::string& path, const FileStamp& /*seen*/, PictureData& out,
+                                 std::string& error) {
+    return DecodePicture(path, out, error);
+  }
+  virtual bool DecodeAudioSeen(const std::string& path, const FileStamp& /*seen*/, bool stream, AudioClipData& out,
+                               std::string& error) {
+    return stream ? OpenAudioStream(path, out, error) : DecodeAudio(path, out, error);
   }
   virtual bool decodesOnWorkerThreads() const = 0;
 

@@ -9,7 +9,25 @@
 #include <limits>
 #include <string>
 
+struct stat;
+
 namespace rt {
+
+// What a file is at one moment: which file, its size and the times of its last changes. Two equal
+// stamps of a settled file mean the same bytes: a rewrite in place moves a time, a replacement
+// the inode.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0, changedNs = 0;
+  bool regular = false;
+
+  static FileStamp Of(const struct stat& st);
+  bool operator==(const FileStamp&) const = default;
+  // Last changed long enough ago that a later change cannot fall in the same tick of the file
+  // system's clock and leave the stamp as it is: what is read of the file after this answered
+  // true can be kept by its stamp.
+  bool Settled() const;
+};
 
 class ReadAt {
  public:
@@ -19,10 +37,12 @@ class ReadAt {
   ReadAt& operator=(const ReadAt&) = delete;
 
   // Opened, and a regular file.
-  bool ok() const { return fd_ >= 0 && regular_; }
+  bool ok() const { return fd_ >= 0 && stamp_.regular; }
   // Something is there, a regular file or not.
   bool opened() const { return fd_ >= 0; }
-  std::uint64_t size() const { return size_; }
+  std::uint64_t size() const { return stamp_.size; }
+  // The file as opened (empty unless opened).
+  const FileStamp& stamp() const { return stamp_; }
   // All `n` bytes from `at` on, or false.
   bool Read(std::uint64_t at, void* out, std::size_t n) const;
   // Everything from the start to the end, as the file has it now; false on a read error or once
@@ -31,8 +51,7 @@ class ReadAt {
 
  private:
   int fd_ = -1;
-  bool regular_ = false;
-  std::uint64_t size_ = 0;
+  FileStamp stamp_;
 };
 
 }  // namespace rt

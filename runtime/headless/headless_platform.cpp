@@ -2,6 +2,8 @@
 
 #include "runtime/read_at.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -108,8 +110,7 @@ std::uint32_t Be32(const unsigned char* p) {
 }
 
 // Width and height from a PNG or JPEG header, without decoding the pixels.
-bool MeasurePicture(const std::string& path, int& w, int& h) {
-  const ReadAt in(path);
+bool MeasurePicture(const ReadAt& in, int& w, int& h) {
   unsigned char head[24] = {};
   if (!in.ok() || in.size() < 4 || !in.Read(0, head, std::min<std::uint64_t>(in.size(), sizeof head))) return false;
   if (in.size() >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
@@ -152,7 +153,7 @@ std::unique_ptr<AudioChannel> HeadlessPlatform::CreateAudioChannel() {
 std::unique_ptr<VideoDecoder> HeadlessPlatform::CreateVideoDecoder() { return std::make_unique<HeadlessVideo>(); }
 
 bool HeadlessPlatform::DecodePicture(const std::string& path, PictureData& out, std::string& error) {
-  if (!MeasurePicture(path, out.width, out.height)) {
+  if (!MeasurePicture(ReadAt(path), out.width, out.height)) {
     error = "not a PNG or JPEG picture";
     return false;
   }
@@ -160,7 +161,11 @@ bool HeadlessPlatform::DecodePicture(const std::string& path, PictureData& out, 
 }
 
 bool MeasureClip(const std::string& path, AudioClipData& out, std::string& error) {
-  const double d = ProbeMediaDuration(path);
+  return MeasureClip(ReadAt(path), path, out, error);
+}
+
+bool MeasureClip(const ReadAt& in, const std::string& path, AudioClipData& out, std::string& error) {
+  const double d = ProbeMediaDuration(in, path);
   if (d < 0) {
     error = "not an audio clip";
     return false;
@@ -171,6 +176,44 @@ bool MeasureClip(const std::string& path, AudioClipData& out, std::string& error
 
 bool HeadlessPlatform::DecodeAudio(const std::string& path, AudioClipData& out, std::string& error) {
   return MeasureClip(path, out, error);
+}
+
+namespace {
+FileStamp StampNow(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? FileStamp::Of(st) : FileStamp{};
+}
+}  // namespace
+
+// A header is read again only when the file is not the one it was read from. What was read is
+// kept under the stamp the loader saw only when the file had settled before the read (see
+// FileStamp::Settled) and still has that stamp after it: then those are the bytes that were read.
+// The memo is the game thread's: a backend decoding on loader threads reads every time.
+bool HeadlessPlatform::DecodePictureSeen(const std::string& path, const FileStamp& seen, PictureData& out,
+                                         std::string& error) {
+  if (decodesOnWorkerThreads()) return DecodePicture(path, out, error);
+  if (auto it = pictures_.find(path); it != pictures_.end() && it->second.stamp == seen) {
+    out.width = it->second.width;
+    out.height = it->second.height;
+    return true;
+  }
+  const bool settled = seen.Settled();
+  if (!DecodePicture(path, out, error)) return false;
+  if (settled && StampNow(path) == seen) pictures_[path] = Measured{seen, out.width, out.height, 0};
+  return true;
+}
+
+bool HeadlessPlatform::DecodeAudioSeen(const std::string& path, const FileStamp& seen, bool stream,
+                                       AudioClipData& out, std::string& error) {
+  if (decodesOnWorkerThreads()) return stream ? OpenAudioStream(path, out, error) : DecodeAudio(path, out, error);
+  if (auto it = clips_.find(path); it != clips_.end() && it->second.stamp == seen) {
+    out.length = it->second.length;
+    return true;
+  }
+  const bool settled = seen.Settled();
+  if (!(stream ? OpenAudioStream(path, out, error) : DecodeAudio(path, out, error))) return false;
+  if (settled && StampNow(path) == seen) clips_[path] = Measured{seen, 0, 0, out.length};
+  return true;
 }
 
 void HeadlessPlatform::Tick(double dt) {

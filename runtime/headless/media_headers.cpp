@@ -82,8 +82,7 @@ std::optional<std::int64_t> Mp3Micros(Bytes head) {
   return std::nullopt;
 }
 
-std::optional<std::int64_t> Mp4Micros(const std::string& path) {
-  const ReadAt in(path);
+std::optional<std::int64_t> Mp4Micros(const ReadAt& in) {
   if (!in.ok()) return std::nullopt;
   const std::uint64_t size = in.size();
   unsigned char box[16];

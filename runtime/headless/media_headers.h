@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace rt {
+class ReadAt;
+}
+
 namespace rt::media {
 
 struct Bytes {
@@ -18,7 +22,7 @@ struct Bytes {
 // tag with the frame count, as LAME and FFmpeg write them.
 std::optional<std::int64_t> Mp3Micros(Bytes head);
 // An MP4 or QuickTime file: the movie header's duration over its time scale.
-std::optional<std::int64_t> Mp4Micros(const std::string& path);
+std::optional<std::int64_t> Mp4Micros(const ReadAt& in);
 
 // a * b / c rounded to the nearest, halves away from zero, as FFmpeg's rescaling rounds.
 std::int64_t RescaleNear(std::int64_t a, std::int64_t b, std::int64_t c);

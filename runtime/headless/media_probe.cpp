@@ -32,9 +32,8 @@ constexpr std::size_t kFrameHeadBytes = 64;
 
 // The first bytes of the file, up to kHeadBytes, of which only the tags' header and the first
 // frame's head are read: the rest would be read for nothing, for every sound played.
-bool ReadHead(const std::string& path, std::vector<unsigned char>& head, std::uint64_t& size) {
-  const ReadAt in(path);
-  size = in.size();
+bool ReadHead(const ReadAt& in, std::vector<unsigned char>& head) {
+  const std::uint64_t size = in.size();
   if (size == 0) return false;
   const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes));
   unsigned char tags[10];
@@ -92,11 +91,12 @@ double ProbeWithFfmpeg(const std::string& path) {
 
 }  // namespace
 
-double ProbeMediaDuration(const std::string& path) {
+double ProbeMediaDuration(const std::string& path) { return ProbeMediaDuration(ReadAt(path), path); }
+
+double ProbeMediaDuration(const ReadAt& in, const std::string& path) {
   std::vector<unsigned char> head;
-  std::uint64_t size = 0;
-  if (!ReadHead(path, head, size)) return -1;
-  std::optional<std::int64_t> micros = media::Mp4Micros(path);
+  if (!ReadHead(in, head)) return -1;
+  std::optional<std::int64_t> micros = media::Mp4Micros(in);
   if (!micros) micros = media::Mp3Micros(media::Bytes{head.data(), head.size()});
   if (micros) return static_cast<double>(*micros) / 1e6;
   return ProbeWithFfmpeg(path);

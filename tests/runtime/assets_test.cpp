@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "runtime/assets.h"
@@ -83,6 +84,46 @@ TEST_F(AssetsTest, AnAddressFollowsItsFileWhenTheFileChanges) {
   fs::remove(root / "Assets/Images/p.jpg");
   fs::create_symlink(root.parent_path() / (root.filename().string() + "-secret.txt"), root / "Assets/Images/p.jpg");
   EXPECT_FALSE(assets.Resolve("Assets/Images/p", p));
+}
+
+// A text read before and what the headless backend read of a picture's header are kept; a file
+// changed since, in place or replaced, is read again.
+TEST_F(AssetsTest, AFileReadBeforeIsReadAgainOnceItChanges) {
+  const auto measure = [&] {
+    auto h = engine->assets().LoadPicture("Assets/Images/p.png");
+    Step();
+    return h.Succeeded() ? std::to_string(h.Result()->width) + "x" + std::to_string(h.Result()->height) : "failed";
+  };
+  const auto read = [&] {
+    auto h = engine->assets().LoadText("Assets/Scenario/ETC/A.json");
+    Step();
+    return h.Succeeded() ? h.Result()->text : "failed";
+  };
+  const auto poke = [&](const char* file, std::initializer_list<std::pair<int, char>> bytes) {
+    // In place, the same length: only the file's times say it changed.
+    std::fstream f(root / file, std::ios::in | std::ios::out | std::ios::binary);
+    for (auto [at, b] : bytes) {
+      f.seekp(at);
+      f.put(b);
+    }
+  };
+  // Only a file that has stood still a moment is kept by its stamp.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(measure(), "2x3");
+  EXPECT_EQ(measure(), "2x3");
+  EXPECT_EQ(read(), "{\"x\":1}");
+  EXPECT_EQ(read(), "{\"x\":1}");
+  poke("Assets/Images/p.png", {{19, '\x05'}, {23, '\x07'}});
+  poke("Assets/Scenario/ETC/A.json", {{8, '2'}});  // past the byte-order mark
+  EXPECT_EQ(measure(), "5x7");
+  EXPECT_EQ(read(), "{\"x\":2}");
+  std::string wide(kPng, sizeof kPng - 1);
+  wide[19] = '\x04';
+  wide[23] = '\x04';
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(root / "Assets/Images/p.png", wide));
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(root / "Assets/Scenario/ETC/A.json", "{\"x\":3}"));
+  EXPECT_EQ(measure(), "4x4");
+  EXPECT_EQ(read(), "{\"x\":3}");
 }
 
 TEST_F(AssetsTest, AMissingAssetFailsWithItsAddressInTheLog) {
