@@ -41,11 +41,53 @@ inline std::uint64_t g_findableGeneration = 0;
 inline std::uint64_t g_hierarchyGeneration = 0;
 // Moves on whenever an object is destroyed: lists of references need sweeping only then.
 inline std::uint64_t g_objectsDestroyed = 0;
-// Whether a component of a dynamic type is a T, learnt once per type from a real cast: a look-up
-// asks it of every component it passes, most of which are something else. Game thread only.
+// Whether a component of a dynamic type is a T, and where in it the T lies, learnt once per type
+// from a real cast: a look-up asks it of every component it passes, most of which are something
+// else, so this is an open table on the type's address (no division, no node to follow). The
+// most-derived type fixes where each of its bases lies. Game thread only.
+class KnownTypes {
+ public:
+  struct Answer {
+    const std::type_info* type = nullptr;  // empty slot when null
+    bool isA = false;
+    std::ptrdiff_t offset = 0;  // of the T within the component, when it is one
+  };
+  const Answer* Find(const std::type_info* t) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Slot(t);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].type == t) return &slots_[i];
+      if (!slots_[i].type) return nullptr;
+    }
+  }
+  const Answer& Add(const Answer& a) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    ++used_;
+    return Put(a);
+  }
+
+ private:
+  std::size_t Slot(const std::type_info* t) const {
+    const auto h = (reinterpret_cast<std::uintptr_t>(t) >> 3) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  const Answer& Put(const Answer& a) {
+    std::size_t i = Slot(a.type);
+    while (slots_[i].type) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = a;
+    return slots_[i];
+  }
+  void Grow() {
+    std::vector<Answer> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Answer{});
+    for (const Answer& a : old)
+      if (a.type) Put(a);
+  }
+  std::vector<Answer> slots_;
+  std::size_t used_ = 0;
+};
 template <class T>
 struct IsA {
-  static inline std::unordered_map<const std::type_info*, bool> known;
+  static inline KnownTypes known;
 };
 }  // namespace detail
 
@@ -194,9 +236,14 @@ class Object {
   T* Get() const {
     auto& known = detail::IsA<T>::known;
     for (auto& e : components_) {
-      auto it = known.find(e.type);
-      if (it == known.end()) it = known.emplace(e.type, dynamic_cast<T*>(e.component.get()) != nullptr).first;
-      if (it->second) return dynamic_cast<T*>(e.component.get());
+      Component* c = e.component.get();
+      const detail::KnownTypes::Answer* a = known.Find(e.type);
+      if (!a) {
+        T* cast = dynamic_cast<T*>(c);
+        a = &known.Add({e.type, cast != nullptr,
+                        cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(c) : 0});
+      }
+      if (a->isA) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + a->offset);
     }
     return nullptr;
   }

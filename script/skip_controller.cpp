@@ -45,10 +45,8 @@ bool ReadForReplay(const std::string& text, int index, command::Call& out) {
 
 }  // namespace
 
-SkipController* SkipController::Find() {
-  rt::Object* o = rt::FindObject("SkipController");
-  return o ? o->Get<SkipController>() : nullptr;
-}
+// Asked at every line: the engine's kept answer, not a walk of the scene by name.
+SkipController* SkipController::Find() { return rt::FindInstance<SkipController>(); }
 
 void SkipController::Skip() { rt::StartRoutine(*this, C_Skip()); }
 

@@ -13,7 +13,7 @@
 
 class SkipController : public rt::Behaviour {
  public:
-  // The controller on the scene object "SkipController", or null when the scene has none.
+  // The scene's controller (on its object "SkipController"), or null when the scene has none.
   static SkipController* Find();
 
   // Set by the scene layout: the full-screen cover, inactive while no skip runs.
