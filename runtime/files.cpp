@@ -147,15 +147,10 @@ fs::path TempNameFor(const fs::path& p) {
 
 }  // namespace
 
-bool Files::WriteTextAtomic(const fs::path& p, const std::string& text, bool withBom) {
-  std::string bytes;
-  if (withBom) {
-    bytes.reserve(text.size() + 3);
-    bytes = "\xEF\xBB\xBF";
-  }
-  bytes += text;
-  if (journal_ && journal_->Covers(p)) return journal_->Write(p, bytes);
-  return ReplaceFile(p, bytes);
+bool Files::WriteTextAtomic(const fs::path& p, std::string text, bool withBom) {
+  if (withBom) text.insert(0, "\xEF\xBB\xBF");
+  if (journal_ && journal_->Covers(p)) return journal_->Write(p, std::move(text));
+  return ReplaceFile(p, text);
 }
 
 bool Files::ReplaceFile(const fs::path& p, const std::string& bytes, bool durable) {

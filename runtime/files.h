@@ -20,7 +20,7 @@ class FileJournal {
   // True when `p` lies in the journal's folder and its writes go through the journal.
   virtual bool Covers(const std::filesystem::path& p) const = 0;
   // Stages (inside a saving moment) or commits and writes (outside one) the whole new content.
-  virtual bool Write(const std::filesystem::path& p, const std::string& bytes) = 0;
+  virtual bool Write(const std::filesystem::path& p, std::string bytes) = 0;
   // The newest content of a record the journal keeps in memory instead of on disk; readers
   // take it before the file.
   virtual std::optional<std::string> Held(const std::filesystem::path&) const { return std::nullopt; }
@@ -58,7 +58,8 @@ class Files {
   // kMaxReadBytes is read: a pipe would block the game and a device link would never end.
   static constexpr std::size_t kMaxReadBytes = 16u << 20;
   static std::optional<std::string> ReadText(const std::filesystem::path& p);
-  static bool WriteTextAtomic(const std::filesystem::path& p, const std::string& text, bool withBom = false);
+  // The text is taken by value: a record's text is handed on through the journal, not copied.
+  static bool WriteTextAtomic(const std::filesystem::path& p, std::string text, bool withBom = false);
   // The atomic replacement itself, past any journal; the journal uses it to put files in place.
   // Not `durable`: still whole or absent to every reader, but nothing waits for the disk (a
   // folder thrown away after the run, which no crash needs to find intact).

@@ -266,15 +266,15 @@ std::optional<std::string> Prefs::InFolder(const fs::path& p) const {
 
 bool Prefs::Covers(const fs::path& p) const { return db_ && InFolder(p).has_value(); }
 
-bool Prefs::Write(const fs::path& p, const std::string& bytes) {
+bool Prefs::Write(const fs::path& p, std::string bytes) {
   const auto rel = InFolder(p);
   if (!db_ || !rel) return Files::ReplaceFile(p, bytes, !scratch_);
   if (depth_ > 0) {
-    staged_.files[*rel] = bytes;
+    staged_.files[*rel] = std::move(bytes);
     return true;
   }
   Staged one;
-  one.files[*rel] = bytes;
+  one.files[*rel] = std::move(bytes);
   if (!Commit(one)) return false;
   PutFilesInPlace(one.files);
   return true;
@@ -322,10 +322,10 @@ bool Prefs::CommitToDatabase(const Staged& s) {
   return false;
 }
 
-void Prefs::PutFilesInPlace(const std::map<std::string, std::string>& files) {
+void Prefs::PutFilesInPlace(std::map<std::string, std::string>& files) {
   if (files.empty()) return;
   if (scratch_) {
-    for (const auto& [rel, bytes] : files) held_[rel] = bytes;
+    for (auto& [rel, bytes] : files) held_[rel] = std::move(bytes);
     return;
   }
   std::vector<std::string> done;

@@ -63,7 +63,7 @@ class Prefs : public FileJournal {
   bool inGroup() const { return depth_ > 0; }
 
   bool Covers(const std::filesystem::path& p) const override;
-  bool Write(const std::filesystem::path& p, const std::string& bytes) override;
+  bool Write(const std::filesystem::path& p, std::string bytes) override;
   std::optional<std::string> Held(const std::filesystem::path& p) const override;
 
  private:
@@ -77,7 +77,8 @@ class Prefs : public FileJournal {
   bool Commit(const Staged& s);
   bool CommitToDatabase(const Staged& s);
   bool CommitAlone(const std::string& key, const std::optional<Value>& v);
-  void PutFilesInPlace(const std::map<std::string, std::string>& files);
+  // A scratch store takes the contents over: `files` may be left empty.
+  void PutFilesInPlace(std::map<std::string, std::string>& files);
   bool AlreadyInPlace(const std::string& rel, const std::string& bytes) const;
   void RollForward();
   std::optional<std::string> InFolder(const std::filesystem::path& p) const;

@@ -203,7 +203,7 @@ void DataManager::SaveEventData() {
     return;
   }
   text.replace(at, 2, writtenCatalogueText_);
-  rt::Files::WriteTextAtomic(DataFolder() / "EventData.json", text, false);
+  rt::Files::WriteTextAtomic(DataFolder() / "EventData.json", std::move(text), false);
 }
 
 void DataManager::SaveForPauseOrQuit() {
