@@ -201,6 +201,14 @@ SdlPlatform::SdlPlatform() {
   // library SDL keeps to GLX. The library stays loaded for SDL to find it so.
   static void* const egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
   if (egl) SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
+  // The first start of any part of SDL looks for the session bus, once for the process, and no
+  // hint stops it. Without a session (a build machine, a bare desktop), libdbus forks a helper to
+  // launch a bus and reads its answer from a pipe; a child forked while another thread holds a
+  // lock of the allocator (the sanitizers' allocator is not made safe across a fork) waits on it
+  // for ever, and so does the game reading the pipe. Looked for here, before the game starts any
+  // other thread (the engine's set-up runs beside the window's opening), the helper is forked
+  // from a process of one thread.
+  SDL_Init(0);
   impl_ = std::make_unique<Impl>();
   // Loaders decode on worker threads; SDL_image's first use of a format sets it up, so every
   // format we load is set up here, on the game thread, before any loader runs.
@@ -239,6 +247,10 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
   auto& im = *impl_;
   im.options = o;
   if (!im.video) {
+    // A hidden window is a check, not play: it leaves the screen saver as it is, which spares
+    // SDL asking the session bus to hold it off when the video starts.
+    if (o.hidden) SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    else SDL_ResetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Debug(std::string("창을 띄울 디스플레이가 없습니다: ") + SDL_GetError());
       return false;
@@ -595,7 +607,7 @@ bool SdlPlatform::OpenAudioStream(const std::string& path, AudioClipData& out, s
 
 void SdlPlatform::SetNeverSleep(bool on) {
   neverSleep = on;
-  if (!impl_->video) return;
+  if (!impl_->video || impl_->options.hidden) return;
   if (on) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
 }

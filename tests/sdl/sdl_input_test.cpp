@@ -206,11 +206,22 @@ TEST_F(SdlInputTest, F11AndAltEnterToggleFullscreen) {
   EXPECT_FALSE(platform->fullscreen());
 }
 
-TEST_F(SdlInputTest, NeverSleepKeepsTheScreenSaverOff) {
+// A shown window holds the screen saver off while the game asks it to; a hidden one (a
+// screenshot run, a check) leaves it as it is, and SDL asks the session bus nothing for it.
+TEST_F(SdlInputTest, NeverSleepKeepsTheScreenSaverOffInAShownWindowOnly) {
   platform->SetNeverSleep(true);
-  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "hidden";
   platform->SetNeverSleep(false);
-  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  rt::sdl::SdlPlatform shown;
+  rt::sdl::WindowOptions wo;
+  wo.width = 320;
+  wo.height = 180;
+  wo.paceFrames = false;
+  ASSERT_TRUE(shown.Open(wo));
+  shown.SetNeverSleep(true);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled()) << "shown";
+  shown.SetNeverSleep(false);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "shown";
 }
 
 TEST_F(SdlInputTest, FrameSecondsAreRealAndClamped) {

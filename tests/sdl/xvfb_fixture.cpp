@@ -2,6 +2,7 @@
 // this environment starts before the first test and ends after the last. Audio goes to SDL's
 // dummy driver and drawing to the software renderer unless the caller chose otherwise, so the
 // pixels are the same on every machine.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -30,6 +31,11 @@ class XvfbEnvironment : public ::testing::Environment {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     std::string error;
     if (!server_.EnsureDisplay(error)) FAIL() << error;
+    // SDL looks for the session bus once, at the first start of any of its parts, forking a
+    // helper when there is no session; forked beside a running thread, the sanitizer build's
+    // helper can hang on the allocator's lock. Here no test has started a thread yet.
+    SDL_SetMainReady();
+    SDL_Init(0);
   }
   void TearDown() override { server_.Stop(); }
 
