@@ -1,5 +1,7 @@
 #include "choices/choice_manager.h"
 
+#include <optional>
+
 #include "choices/on_click_ads_choice_button.h"
 #include "choices/on_click_choice_button.h"
 #include "choices/panel_flow.h"
@@ -146,16 +148,21 @@ void ChoiceManager::BuildButtons(bool continueChoice) {
   rt::Object* frame = frameTransform.get();
   if (!frame) return;
   const bool online = rt::E().platform().InternetReachable();
-  const RewardedAdManager* ads = RewardedAdManager::FindInstance();
-  const bool adLoaded = ads && ads->ChoiceAdLoaded();
+  // Asked only of a choice that offers an ad: a look-up that finds nothing in the game scene
+  // walks all of it.
+  std::optional<bool> adLoaded;
   for (const ButtonInfo& info : choiceInfo.buttonInfo) {
     if (info.광고인가) {
+      if (!adLoaded) {
+        const RewardedAdManager* ads = RewardedAdManager::FindInstance();
+        adLoaded = ads && ads->ChoiceAdLoaded();
+      }
       rt::Object& o = rt::E().Instantiate(*adButtonTemplate, *frame);
       auto& ad = o.Add<OnClickAdsChoiceButton>();
       ad.buttonInfo = info;
       ad.fileName = fileName_;
       ad.Prepare();
-      bool usable = online && adLoaded;
+      bool usable = online && *adLoaded;
       if (continueChoice) usable = ContinueTickets() > 0;
       if (info.광고_다음시나리오.empty()) {
         rt::Debug("광고 선택지에 다음 시나리오가 없어 누를 수 없습니다: " + fileName_ + " / " + info.선택지);
