@@ -271,6 +271,13 @@ TEST_F(SdlPictureTest, AFittedPictureIsTheWholePictureFilteredDown) {
   cases.push_back({Pattern(dir, "fit.jpg", 1920, 1080), 2.0f / 3, 0.75f});
   // The transition picture: 2160x810 from its six eighths, filtered to 1920x720.
   cases.push_back({Pattern(dir, "wide.jpg", 2880, 1080), 2.0f / 3, 0.75f});
+  {
+    // Cut short: what could be read, filtered down the same.
+    std::ifstream in(dir / "fit.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    cases.push_back({dir / "cut.jpg", 2.0f / 3, 0.75f});
+  }
   WriteProgressiveJpeg(dir / "progressive.jpg", 1920, 1080);
   cases.push_back({dir / "progressive.jpg", 2.0f / 3, 0.75f});
   // Four eighths (960x540) and a filter down to 900x506.
@@ -302,6 +309,18 @@ TEST_F(SdlPictureTest, AFittedPictureIsTheWholePictureFilteredDown) {
     EXPECT_EQ(px->opaque, ref->opaque) << c.path;
     SDL_FreeSurface(stretched);
   }
+  // A PNG cut short fails fitted as it does whole, with the same reason.
+  {
+    std::ifstream in(dir / "rgba8-tall.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  std::string fittedError, wholeError;
+  int w = 0, h = 0;
+  EXPECT_EQ(rt::sdl::DecodePictureFile((dir / "cut.png").string(), 2.0f / 3, imageMu, w, h, fittedError), nullptr);
+  EXPECT_EQ(rt::sdl::DecodePictureFile((dir / "cut.png").string(), 1, imageMu, w, h, wholeError), nullptr);
+  EXPECT_FALSE(fittedError.empty());
+  EXPECT_EQ(fittedError, wholeError);
 }
 
 // Under OpenGL (the default renderer; the software renderer keeps every picture whole for its
