@@ -80,9 +80,9 @@ class GlyphCache {
   std::size_t bytes() const { return bytes_; }
   // Bytes the glyph textures may take, their pixels (4 bytes each) and what each texture costs
   // beside them (2 MB by default: some two hundred and fifty glyphs of the lines' size in a
-  // window of 1280x720, the first line's screen with the screens before it, about 1.5 MB, kept
-  // whole). A story of several thousand distinct syllables at a few sizes would otherwise keep
-  // every one of them; a glyph let go costs one rasterising when it is drawn again.
+  // window of 1280x720; the first line's screen takes under 0.5 MB, the first minutes of a run
+  // about 1.5 MB). A story of several thousand distinct syllables at a few sizes would otherwise
+  // keep every one of them; a glyph let go costs one rasterising when it is drawn again.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
  private:
