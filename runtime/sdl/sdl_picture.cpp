@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "runtime/read_at.h"
+#include "runtime/sdl/sdl_row_shrink.h"
 
 namespace rt::sdl {
 
@@ -45,9 +46,10 @@ void QuietJpeg(j_common_ptr) {}
 
 // Decodes a JPEG straight into ARGB8888 (libjpeg-turbo writes the bytes in that order itself),
 // scaled down by its decoder to the smallest of its eighths that is still at least the fitted
-// size, which `want` gets. Only plain data lives across the jump back from an error. Null (with
-// `why`) when it cannot, or when its colours are not the usual three (grey, CMYK): SDL_image
-// decodes those its own way.
+// size, which `want` gets, and its rows filtered down to that size as they come: the larger
+// picture is never held whole. Only plain data lives across the jump back from an error (the
+// filter is reached through a plain pointer). Null (with `why`) when it cannot, or when its
+// colours are not the usual three (grey, CMYK): SDL_image decodes those its own way.
 SDL_Surface* DecodeJpeg(const std::string& data, float fit, SDL_Point* want, int* width, int* height,
                         bool* other, char* why) {
   jpeg_decompress_struct info;
@@ -56,9 +58,11 @@ SDL_Surface* DecodeJpeg(const std::string& data, float fit, SDL_Point* want, int
   err.mgr.error_exit = OnJpegError;
   err.mgr.output_message = QuietJpeg;
   SDL_Surface* volatile surface = nullptr;
+  RowShrink* volatile shrink = nullptr;
   if (setjmp(err.jump)) {
     std::snprintf(why, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&info);
+    delete shrink;
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -84,19 +88,33 @@ SDL_Surface* DecodeJpeg(const std::string& data, float fit, SDL_Point* want, int
     }
   }
   jpeg_start_decompress(&info);
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                                           32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) {
-    std::snprintf(why, JMSG_LENGTH_MAX, "%s", SDL_GetError());
-    jpeg_destroy_decompress(&info);
-    return nullptr;
+  const int ow = static_cast<int>(info.output_width), oh = static_cast<int>(info.output_height);
+  // Smaller still than its eighths allow: its rows are filtered down as they come.
+  if ((ow != want->x || oh != want->y) && RowShrink::Fits(ow, oh, want->x, want->y)) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, want->x, want->y, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) shrink = new RowShrink(surface, ow, oh);
   }
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + static_cast<std::size_t>(info.output_scanline) * surface->pitch;
-    jpeg_read_scanlines(&info, &row, 1);
+  if (shrink) {
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(shrink->NextRow());
+      jpeg_read_scanlines(&info, &row, 1);
+      shrink->RowDone();
+    }
+  } else {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+      std::snprintf(why, JMSG_LENGTH_MAX, "%s", SDL_GetError());
+      jpeg_destroy_decompress(&info);
+      return nullptr;
+    }
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + static_cast<std::size_t>(info.output_scanline) * surface->pitch;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  delete shrink;
   return surface;
 }
 
@@ -126,10 +144,11 @@ void ReadPngBytes(png_structp png, png_bytep out, std::size_t size) {
 
 // Decodes a PNG straight into ARGB8888, libpng expanding what SDL_image expands (palettes, grey,
 // fewer than 8 bits), stripping 16 bits to 8 as it does, and making its transparency an alpha
-// channel, as converting SDL_image's colour key does; an interlaced file is read pass by pass into
-// the same rows. Only plain data lives across the jump back from an error. Null (with `why`) when
-// it cannot.
-SDL_Surface* DecodePng(const ReadAt& file, int* width, int* height, char* why, std::size_t whySize) {
+// channel, as converting SDL_image's colour key does. Fitted smaller (FittedSize), its rows are
+// filtered down as they come; an interlaced file is read whole, pass by pass into the same rows,
+// and left at its own size for the caller to shrink. Only plain data lives across the jump back
+// from an error. Null (with `why`) when it cannot.
+SDL_Surface* DecodePng(const ReadAt& file, float fit, int* width, int* height, char* why, std::size_t whySize) {
   PngSource in{file};
   PngError err{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, QuietPng);
@@ -140,9 +159,11 @@ SDL_Surface* DecodePng(const ReadAt& file, int* width, int* height, char* why, s
     return nullptr;
   }
   SDL_Surface* volatile surface = nullptr;
+  RowShrink* volatile shrink = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     std::snprintf(why, whySize, "%s", err.message);
     png_destroy_read_struct(&png, &info, nullptr);
+    delete shrink;
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
@@ -162,13 +183,29 @@ SDL_Surface* DecodePng(const ReadAt& file, int* width, int* height, char* why, s
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) png_error(png, "unexpected PNG pixel layout");
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) png_error(png, SDL_GetError());
-  for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < h; ++y)
-      png_read_row(png, static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, nullptr);
+  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  // Fitted smaller, its rows are filtered down as they come; an interlaced file's passes each
+  // cover the whole picture, so it is read whole and made smaller after.
+  const SDL_Point want = FittedSize(iw, ih, fit);
+  if (passes == 1 && (want.x != iw || want.y != ih) && RowShrink::Fits(iw, ih, want.x, want.y)) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, want.x, want.y, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) shrink = new RowShrink(surface, iw, ih);
+  }
+  if (shrink) {
+    for (png_uint_32 y = 0; y < h; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(shrink->NextRow()), nullptr);
+      shrink->RowDone();
+    }
+  } else {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) png_error(png, SDL_GetError());
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < h; ++y)
+        png_read_row(png, static_cast<png_bytep>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch, nullptr);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  delete shrink;
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
   return surface;
@@ -277,7 +314,7 @@ std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float 
   if (!px && SDL_BYTEORDER == SDL_LIL_ENDIAN && headed && png_sig_cmp(head, 0, sizeof head) == 0) {
     char why[160] = "";
     int w = 0, h = 0;
-    SDL_Surface* s = DecodePng(file, &w, &h, why, sizeof why);
+    SDL_Surface* s = DecodePng(file, fit, &w, &h, why, sizeof why);
     if (!s) {
       error = why;
       return nullptr;

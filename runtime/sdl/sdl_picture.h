@@ -1,7 +1,8 @@
 // Pictures from files for the window, decoded into the ARGB8888 surfaces the renderer uploads:
 // a JPEG or a PNG straight into that form (no RGB or RGBA copy beside it), and a picture as large
 // as the canvas in one direction (a background, an event picture, a body) at the size the window
-// shows it when that is smaller, a JPEG already scaled as it is decoded.
+// shows it when that is smaller, filtered down row by row as it is decoded (a JPEG first scaled
+// by its decoder): a fitted picture is never held at its full size.
 #pragma once
 
 #include <SDL.h>

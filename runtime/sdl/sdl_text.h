@@ -79,16 +79,17 @@ class GlyphCache {
   std::size_t size() const { return glyphs_.size(); }
   std::size_t bytes() const { return bytes_; }
   // Bytes the glyph textures may take, their pixels (4 bytes each) and what each texture costs
-  // beside them (4 MB by default: some five hundred glyphs of the lines' size in a window of
-  // 1280x720, a screen of text several times over). A story of several thousand distinct
-  // syllables at a few sizes would otherwise keep every one of them.
+  // beside them (2 MB by default: some two hundred and fifty glyphs of the lines' size in a
+  // window of 1280x720; the first line's screen takes under 0.5 MB, the first minutes of a run
+  // about 1.5 MB). A story of several thousand distinct syllables at a few sizes would otherwise
+  // keep every one of them; a glyph let go costs one rasterising when it is drawn again.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
  private:
   const TtfFonts& fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::size_t bytes_ = 0;
-  std::size_t budget_ = 4u << 20;
+  std::size_t budget_ = 2u << 20;
 };
 
 }  // namespace rt::sdl

@@ -4,12 +4,16 @@
 // canvas-sized screenshot shows it whole.
 #include <png.h>
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <vector>
 
 #include "runtime/sdl/sdl_picture.h"
 #include "tests/sdl/sdl_test.h"
+
+// jpeglib.h wants the size types declared first.
+#include <jpeglib.h>
 
 namespace {
 
@@ -87,6 +91,35 @@ void WritePng(const std::filesystem::path& path, const PngKind& k, int w, int h)
     }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+// A progressive JPEG of a pattern (FFmpeg writes baseline ones only).
+void WriteProgressiveJpeg(const std::filesystem::path& path, int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k)
+        row[static_cast<std::size_t>(x * 3 + k)] = static_cast<JSAMPLE>((x * (k + 1) + y * (3 - k) + (x / 40 + y / 40) * 97) % 256);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
   std::fclose(f);
 }
 
@@ -215,6 +248,79 @@ TEST_F(SdlPictureTest, OnlyPicturesAsWideOrAsTallAsTheCanvasAreFittedToASmallerW
     EXPECT_EQ(h, 1080);
     EXPECT_EQ(px->file, path.string());
   }
+}
+
+// Decoded fitted, a picture is filtered down as its rows come: the same pixels as the picture
+// decoded whole (or, for a JPEG, at its decoder's eighth) and then stretched by SDL.
+TEST_F(SdlPictureTest, AFittedPictureIsTheWholePictureFilteredDown) {
+  const auto same = [](SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                      static_cast<std::size_t>(a->w) * 4) != 0)
+        return false;
+    return true;
+  };
+  // Source, the fit it is decoded at, and the fit that gives the reference before SDL's stretch.
+  struct Case {
+    std::filesystem::path path;
+    float fit, referenceFit;
+  };
+  std::vector<Case> cases;
+  // 2/3 of 1920x1080 is 1280x720, from its decoder's six eighths (1440x810, what 3/4 gives).
+  cases.push_back({Pattern(dir, "fit.jpg", 1920, 1080), 2.0f / 3, 0.75f});
+  // The transition picture: 2160x810 from its six eighths, filtered to 1920x720.
+  cases.push_back({Pattern(dir, "wide.jpg", 2880, 1080), 2.0f / 3, 0.75f});
+  {
+    // Cut short: what could be read, filtered down the same.
+    std::ifstream in(dir / "fit.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    cases.push_back({dir / "cut.jpg", 2.0f / 3, 0.75f});
+  }
+  WriteProgressiveJpeg(dir / "progressive.jpg", 1920, 1080);
+  cases.push_back({dir / "progressive.jpg", 2.0f / 3, 0.75f});
+  // Four eighths (960x540) and a filter down to 900x506.
+  cases.push_back({dir / "progressive.jpg", 900.0f / 1920, 0.5f});
+  const PngKind kinds[] = {
+      {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8},   {"rgb16", PNG_COLOR_TYPE_RGB, 16},
+      {"grey4", PNG_COLOR_TYPE_GRAY, 4},        {"greyalpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+      {"palette8-trns", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+      {"rgb8-trns", PNG_COLOR_TYPE_RGB, 8, false, true},
+      {"rgba8-interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+  };
+  for (const PngKind& k : kinds) {
+    // As tall as the canvas: fitted.
+    const auto path = dir / (std::string(k.name) + "-tall.png");
+    WritePng(path, k, 301, 1080);
+    cases.push_back({path, 2.0f / 3, 1});
+  }
+  for (const Case& c : cases) {
+    int w = 0, h = 0, rw = 0, rh = 0;
+    auto px = Decode(c.path, c.fit, w, h);
+    auto ref = Decode(c.path, c.referenceFit, rw, rh);
+    ASSERT_TRUE(px && ref) << c.path;
+    const SDL_Point want = rt::sdl::FittedSize(w, h, c.fit);
+    ASSERT_EQ(px->surface->w, want.x) << c.path;
+    ASSERT_EQ(px->surface->h, want.y) << c.path;
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, want.x, want.y, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(SDL_SoftStretchLinear(ref->surface, nullptr, stretched, nullptr), 0);
+    EXPECT_TRUE(same(px->surface, stretched)) << c.path;
+    EXPECT_EQ(px->opaque, ref->opaque) << c.path;
+    SDL_FreeSurface(stretched);
+  }
+  // A PNG cut short fails fitted as it does whole, with the same reason.
+  {
+    std::ifstream in(dir / "rgba8-tall.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  std::string fittedError, wholeError;
+  int w = 0, h = 0;
+  EXPECT_EQ(rt::sdl::DecodePictureFile((dir / "cut.png").string(), 2.0f / 3, imageMu, w, h, fittedError), nullptr);
+  EXPECT_EQ(rt::sdl::DecodePictureFile((dir / "cut.png").string(), 1, imageMu, w, h, wholeError), nullptr);
+  EXPECT_FALSE(fittedError.empty());
+  EXPECT_EQ(fittedError, wholeError);
 }
 
 // Under OpenGL (the default renderer; the software renderer keeps every picture whole for its
