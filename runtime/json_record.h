@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/json_reader.h"
 #include "runtime/log.h"
 
 namespace rt {
@@ -107,7 +108,6 @@ inline std::vector<double> ToJsonValue(const std::vector<float>& v) {
 // Text written straight from the record, byte for byte what dumping the tree built by to_json
 // gives (compact, or indented by `indent` spaces), without building the tree: a day change saves
 // the whole event catalogue.
-bool ValidUtf8(std::string_view s);
 void WriteJsonString(std::string& out, std::string_view s);
 
 struct JsonWriter {
@@ -187,10 +187,6 @@ void WriteJsonArray(JsonWriter& w, const T& items) {
   w.out += ']';
 }
 template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
 void WriteJsonValue(JsonWriter& w, const T& v) {
   if constexpr (std::is_same_v<T, bool>) {
     w.out += v ? "true" : "false";
@@ -218,6 +214,12 @@ void WriteJsonValue(JsonWriter& w, const T& v) {
 #define RT_JSON_TO_FIELD(f) j[#f] = ::rt::detail::ToJsonValue(t.f);
 #define RT_JSON_FROM_FIELD(f) \
   if (auto it = j.find(#f); it != j.end() && !it->is_null()) ::rt::detail::ReadField(*it, t.f);
+// The reader's table: each field's name and how its value is read into it.
+#define RT_JSON_READ_FIELD(f)                                                      \
+  ::rt::detail::FieldReader<RtRecord>{std::string_view(#f, sizeof(#f) - 1),         \
+                                      [](::rt::detail::JsonReader& r, RtRecord& t) { \
+                                        return ::rt::detail::ReadValue(r, t.f);      \
+                                      }},
 
 #define RT_RECORD(Type, ...)                                                                   \
   template <class BasicJson>                                                                    \
@@ -232,12 +234,19 @@ void WriteJsonValue(JsonWriter& w, const T& v) {
     bool first = true;                                                                          \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_WRITE_FIELD, __VA_ARGS__))                 \
     w.EndObject(first);                                                                         \
+  }                                                                                             \
+  inline bool ReadRecordJson(::rt::detail::JsonReader& r, Type& t) {                             \
+    using RtRecord = Type;                                                                      \
+    static constexpr ::rt::detail::FieldReader<RtRecord> kFields[] = {                          \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_READ_FIELD, __VA_ARGS__))};            \
+    return ::rt::detail::ReadObject(r, t, kFields);                                             \
   }
 
-// Parses text into a record; false (with the reason in `error`) when it is not valid JSON or a
-// field has the wrong type. `out` is left as it was on failure.
+namespace detail {
+// The reference reading: the library's tree, then each field from it. ParseRecord gives what
+// this gives for every text; it runs whenever the direct reader leaves a text to it.
 template <class T>
-bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
+bool ParseRecordByTree(std::string_view text, T& out, std::string* error) {
   try {
     Json j = Json::parse(text);
     if (!j.is_object()) {
@@ -252,6 +261,20 @@ bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
     if (error) *error = e.what();
     return false;
   }
+}
+}  // namespace detail
+
+// Parses text into a record; false (with the reason in `error`) when it is not valid JSON or a
+// field has the wrong type. `out` is left as it was on failure. A key that is missing keeps the
+// value `out` had.
+template <class T>
+bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
+  T tmp = out;
+  if (detail::ReadRecordText(text, tmp)) {
+    out = std::move(tmp);
+    return true;
+  }
+  return detail::ParseRecordByTree(text, out, error);
 }
 
 // indent < 0 writes compact JSON.
