@@ -139,6 +139,12 @@ bool JsonReader::ReadString(std::string& out) {
         p_ = q + 1;
         return true;
       case kMultiByte:
+        // Hangul and most other text is three bytes with the full continuation range.
+        if (end_ - q > 2 && static_cast<unsigned char>(*q) >= 0xE1 && static_cast<unsigned char>(*q) <= 0xEC &&
+            (static_cast<unsigned char>(q[1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(q[2]) & 0xC0) == 0x80) {
+          q += 3;
+          break;
+        }
         q = Utf8Sequence(q, end_);
         if (!q) return false;
         break;
@@ -238,7 +244,7 @@ bool JsonReader::ReadKey(std::string_view& key, bool& unchecked) {
     unchecked = false;
     break;
   }
-  return Take(':');
+  return true;
 }
 
 bool JsonReader::ReadNumber(Number& n) {

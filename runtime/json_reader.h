@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,9 +51,19 @@ class JsonReader {
 
   bool ReadBool(bool& out);
   bool ReadString(std::string& out);
-  // A key and its colon. `key` points into the text, or at the reader's scratch when the key had
-  // escapes; `unchecked` is set when it holds bytes above ASCII that nobody validated yet (a key
-  // equal to a field's name needs no check; any other must pass ValidUtf8).
+  // A key spelled exactly `name` (which needs no escapes), consumed; anything else is left.
+  bool TakeKey(std::string_view name) {
+    SkipSpace();
+    const std::size_t n = name.size();
+    if (static_cast<std::size_t>(end_ - p_) < n + 2 || *p_ != '"' || p_[n + 1] != '"' ||
+        std::memcmp(p_ + 1, name.data(), n) != 0)
+      return false;
+    p_ += n + 2;
+    return true;
+  }
+  // A key. `key` points into the text, or at the reader's scratch when the key had escapes;
+  // `unchecked` is set when it holds bytes above ASCII that nobody validated yet (a key equal to
+  // a field's name needs no check; any other must pass ValidUtf8).
   bool ReadKey(std::string_view& key, bool& unchecked);
   // A whole number that fits, or a whole float in range, as the tree's range check takes it.
   bool ReadInt(int& out);
@@ -159,20 +170,22 @@ bool ReadObject(JsonReader& r, T& t, const FieldReader<T> (&fields)[N]) {
   // Files list the fields in declaration order: the search starts after the last one found.
   std::size_t next = 0;
   do {
-    std::string_view key;
-    bool unchecked = false;
-    if (!r.ReadKey(key, unchecked)) return false;
     std::size_t i = next;
-    std::size_t tried = 0;
-    for (; tried < N; ++tried) {
-      if (fields[i].name == key) break;
-      if (++i == N) i = 0;
+    if (!r.TakeKey(fields[i].name)) {
+      std::string_view key;
+      bool unchecked = false;
+      if (!r.ReadKey(key, unchecked)) return false;
+      std::size_t tried = 0;
+      for (; tried < N; ++tried) {
+        if (fields[i].name == key) break;
+        if (++i == N) i = 0;
+      }
+      if (tried == N) {
+        if ((unchecked && !ValidUtf8(key)) || !r.Take(':') || !r.SkipValue()) return false;
+        continue;
+      }
     }
-    if (tried == N) {
-      if (unchecked && !ValidUtf8(key)) return false;
-      if (!r.SkipValue()) return false;
-      continue;
-    }
+    if (!r.Take(':')) return false;
     // A repeated key: the tree keeps the last value, whatever kind the first one was.
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (seen & bit) return false;
