@@ -1,6 +1,8 @@
 // JSON records: each record serialises its fields under their own names, in declaration
 // order (nlohmann's ordered_json keeps insertion order); enumerations are numbers; a key that
 // is missing keeps the record's default. RT_RECORD(Type, field, ...) declares both directions.
+// Text is read straight into the fields (runtime/json_reader.h); the library's tree stays the
+// reference, and reads whatever the direct reader leaves to it.
 #pragma once
 
 #include <algorithm>

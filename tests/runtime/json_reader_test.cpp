@@ -24,6 +24,7 @@
 #include "state/auto_data.h"
 #include "state/event_data.h"
 #include "state/player_data.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace {
 
@@ -172,6 +173,15 @@ TEST(JsonReader, TheFormsItTakesItReadsAsTheTreeDoes) {
     EXPECT_TRUE(TakenByReader(text, Start())) << testing::PrintToString(text);
     ExpectSameForEveryRecord(text);
   }
+}
+
+// The library reads a float's text through the C library under the process's locale; the
+// reader knows no locale. Under a decimal comma both still read every number the same.
+TEST(JsonReader, NumbersReadTheSameUnderADecimalCommaLocale) {
+  testing_support::ClassicNumbers restore;
+  if (!testing_support::UseDecimalCommaLocale()) GTEST_SKIP() << "no de_DE locale on this machine";
+  for (const std::string& text : kRead) ExpectSameBothWays(text, Start());
+  for (const std::string& text : kLeftToTree) ExpectSameBothWays(text, Start());
 }
 
 TEST(JsonReader, EverythingElseGivesTheTreesResultAndError) {
