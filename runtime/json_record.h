@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 #include <optional>
@@ -87,13 +88,42 @@ void ReadNumber(const BasicJson& j, std::vector<T>& out) {
   for (std::size_t i = 0; i < v.size(); ++i) ReadNumber(j[i], v[i]);
   out = std::move(v);
 }
+// The library casts a float straight to an enumeration's integer, which is undefined outside
+// the integer's range ("글자색": 1e10): such a field is damaged. A float within the range keeps
+// the library's truncation.
+template <class BasicJson, class T>
+void ReadEnum(const BasicJson& j, T& out) {
+  using U = std::underlying_type_t<T>;
+  if (j.is_number_float()) {
+    const double d = j.template get<double>();
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<U>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<U>::max()) + 1.0;
+    if (!(d > kBelow && d < kAbove)) throw std::out_of_range("number out of range: " + j.dump());
+  }
+  j.get_to(out);
+}
 template <class BasicJson, class T>
 void ReadField(const BasicJson& j, T& out) {
   if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, std::vector<int>> ||
-                std::is_same_v<T, std::vector<float>>)
+                std::is_same_v<T, std::vector<float>>) {
     ReadNumber(j, out);
-  else
+  } else if constexpr (std::is_enum_v<T>) {
+    ReadEnum(j, out);
+  } else if constexpr (IsVector<T>::value) {
+    if constexpr (std::is_enum_v<typename T::value_type>) {
+      if (!j.is_array()) {
+        j.get_to(out);
+        return;
+      }
+      T v(j.size());
+      for (std::size_t i = 0; i < v.size(); ++i) ReadEnum(j[i], v[i]);
+      out = std::move(v);
+    } else {
+      j.get_to(out);
+    }
+  } else {
     j.get_to(out);
+  }
 }
 template <class T>
 decltype(auto) ToJsonValue(const T& v) {

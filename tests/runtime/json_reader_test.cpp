@@ -153,6 +153,10 @@ const std::vector<std::string> kLeftToTree = {
     R"({"ints":1})", R"({"ints":[true]})", R"({"floats":[false]})", R"({"flags":[1]})", R"({"flags":[null]})",
     R"({"texts":[null]})", R"({"texts":"a"})", R"({"inners":[1,null,"x",[],{"n":2}]})", R"({"inners":{}})",
     R"({"inner":5})", R"({"inner":[]})", R"({"inner":"x"})", R"({"kinds":[1.0]})", R"({"whole":{}})",
+    // Floats for an enumeration: truncated within the integer's range, refused outside it.
+    R"({"kind":2.9})", R"({"kind":-2147483648.9})", R"({"kind":2147483647.9})", R"({"kind":1e10})",
+    R"({"kind":-1e10})", R"({"kind":18446744073709551616})", R"({"kind":1e400})", R"({"tiny":255.5})",
+    R"({"tiny":256.0})", R"({"tiny":-0.5})", R"({"tiny":-1.0})", R"({"kinds":[1.5,1e20]})",
     // Repeated keys: the tree keeps the last.
     R"({"whole":1,"whole":2})", R"({"whole":"x","whole":3})", R"({"whole":1,"whole":null})",
     R"({"inner":{"n":1,"n":2}})", R"({"text":"a","\u0074ext":"b"})",
@@ -193,6 +197,44 @@ TEST(JsonReader, EverythingElseGivesTheTreesResultAndError) {
   ASSERT_TRUE(rt::ParseRecord(deep, e));
   EXPECT_EQ(e.whole, 6);
   ExpectSameForEveryRecord("{\"x\":" + std::string(1000, '[') + std::string(999, ']') + ",\"whole\":6}");
+}
+
+// The library's own cast of a float outside an enumeration's range is undefined; such a field
+// is damaged, like an int field out of range, and the record is refused.
+TEST(JsonReader, AnEnumerationFromAFloatOutsideItsRangeIsADamagedField) {
+  struct Case {
+    const char* text;
+    bool ok;
+    Kind kind;
+    Tiny tiny;
+  };
+  const Case cases[] = {
+      {R"({"kind":7.9})", true, Kind::B, Tiny::One},
+      {R"({"kind":-2147483648.9})", true, static_cast<Kind>(INT32_MIN), Tiny::One},
+      {R"({"tiny":255.5})", true, Kind::B, static_cast<Tiny>(255)},
+      {R"({"tiny":-0.5})", true, Kind::B, Tiny::Zero},
+      {R"({"kind":1e10})", false, Kind::B, Tiny::One},
+      {R"({"kind":2147483648.0})", false, Kind::B, Tiny::One},
+      {R"({"kind":18446744073709551616})", false, Kind::B, Tiny::One},
+      {R"({"tiny":256.0})", false, Kind::B, Tiny::One},
+      {R"({"tiny":-1.0})", false, Kind::B, Tiny::One},
+      {R"({"kinds":[0,1e20]})", false, Kind::B, Tiny::One},
+  };
+  for (const Case& c : cases) {
+    Everything e;
+    std::string error;
+    EXPECT_EQ(rt::ParseRecord(c.text, e, &error), c.ok) << c.text;
+    EXPECT_EQ(e.kind, c.kind) << c.text;
+    EXPECT_EQ(e.tiny, c.tiny) << c.text;
+    if (!c.ok) {
+      EXPECT_EQ(error.rfind("number out of range: ", 0), 0u) << c.text << ": " << error;
+    }
+  }
+  // A scenario line's colour and a saved event's type are such fields.
+  스크립트 s;
+  EXPECT_FALSE(rt::ParseRecord(R"({"단위":[{"글자색":1e10}]})", s));
+  MyEvent events;
+  EXPECT_FALSE(rt::ParseRecord(R"({"eventinfo":[{"타입":-1e300}]})", events));
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
