@@ -1,4 +1,4 @@
-// Parsing a 10,000-line scenario file into its records, and its commands through the table.
+// Parsing scenario files into their records, and their commands through the table.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,17 +23,25 @@ std::string MakeScenario(int lines) {
   return j.dump(4);
 }
 
-void BM_ParseScenario(benchmark::State& state) {
-  const std::string text = MakeScenario(10000);
+// Through the direct reader (the game's path) and through the tree it leaves rare texts to:
+// a 10,000-line file, and one of the size a scenario of the demo has (about 2 KB).
+template <bool kByTree>
+void ParseScenario(benchmark::State& state) {
+  const std::string text = MakeScenario(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     스크립트 s;
-    bool ok = rt::ParseRecord(text, s);
+    bool ok = kByTree ? rt::detail::ParseRecordByTree(text, s, nullptr) : rt::ParseRecord(text, s);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(s);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ParseScenario)->Unit(benchmark::kMillisecond);
+void BM_ParseScenario(benchmark::State& state) { ParseScenario<false>(state); }
+void BM_ParseScenarioByTree(benchmark::State& state) { ParseScenario<true>(state); }
+BENCHMARK(BM_ParseScenario)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScenarioByTree)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseScenario)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseScenarioByTree)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // Every line with a command, the words in the mix a scenario has.
 void BM_ParseCommands(benchmark::State& state) {

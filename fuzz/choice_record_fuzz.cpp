@@ -3,10 +3,12 @@
 #include "choices/choice_info.h"
 #include "choices/choice_rules.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/record_paths.h"
 #include "runtime/json_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();
+  fuzz::SameBothWays<ChoiceInfo>(fuzz::Text(data, size));
   ChoiceInfo choice;
   std::string error;
   if (!rt::ParseRecord(fuzz::Text(data, size), choice, &error)) return 0;

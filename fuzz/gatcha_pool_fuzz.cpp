@@ -2,10 +2,12 @@
 // rules (every trait's scenario, the braking point at every position) without a crash.
 #include "choices/gatcha_pool.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/record_paths.h"
 #include "runtime/json_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();
+  fuzz::SameBothWays<GatchaPool>(fuzz::Text(data, size));
   GatchaPool pool;
   std::string error;
   if (!rt::ParseRecord(fuzz::Text(data, size), pool, &error)) return 0;

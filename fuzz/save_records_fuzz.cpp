@@ -1,5 +1,6 @@
 // The six save records: a damaged file is refused as a whole, never read half or out of range.
 #include "fuzz/fuzz_input.h"
+#include "fuzz/record_paths.h"
 #include "runtime/json_record.h"
 #include "script/setting_data.h"
 #include "state/album_data.h"
@@ -11,6 +12,7 @@ namespace {
 
 template <class T>
 void ReadBack(std::string_view text) {
+  fuzz::SameBothWays<T>(text);
   T record{};
   if (!rt::ParseRecord(text, record)) return;
   T again{};

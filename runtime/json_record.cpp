@@ -4,8 +4,6 @@
 
 namespace rt::detail {
 
-// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF; the same bytes the JSON
-// library's own decoder takes as they are.
 bool ValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();

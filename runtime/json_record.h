@@ -1,6 +1,8 @@
 // JSON records: each record serialises its fields under their own names, in declaration
 // order (nlohmann's ordered_json keeps insertion order); enumerations are numbers; a key that
 // is missing keeps the record's default. RT_RECORD(Type, field, ...) declares both directions.
+// Text is read straight into the fields (runtime/json_reader.h); the library's tree stays the
+// reference, and reads whatever the direct reader leaves to it.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 #include <optional>
@@ -20,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/json_reader.h"
 #include "runtime/log.h"
 
 namespace rt {
@@ -84,13 +88,42 @@ void ReadNumber(const BasicJson& j, std::vector<T>& out) {
   for (std::size_t i = 0; i < v.size(); ++i) ReadNumber(j[i], v[i]);
   out = std::move(v);
 }
+// The library casts a float straight to an enumeration's integer, which is undefined outside
+// the integer's range ("글자색": 1e10): such a field is damaged. A float within the range keeps
+// the library's truncation.
+template <class BasicJson, class T>
+void ReadEnum(const BasicJson& j, T& out) {
+  using U = std::underlying_type_t<T>;
+  if (j.is_number_float()) {
+    const double d = j.template get<double>();
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<U>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<U>::max()) + 1.0;
+    if (!(d > kBelow && d < kAbove)) throw std::out_of_range("number out of range: " + j.dump());
+  }
+  j.get_to(out);
+}
 template <class BasicJson, class T>
 void ReadField(const BasicJson& j, T& out) {
   if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, std::vector<int>> ||
-                std::is_same_v<T, std::vector<float>>)
+                std::is_same_v<T, std::vector<float>>) {
     ReadNumber(j, out);
-  else
+  } else if constexpr (std::is_enum_v<T>) {
+    ReadEnum(j, out);
+  } else if constexpr (IsVector<T>::value) {
+    if constexpr (std::is_enum_v<typename T::value_type>) {
+      if (!j.is_array()) {
+        j.get_to(out);
+        return;
+      }
+      T v(j.size());
+      for (std::size_t i = 0; i < v.size(); ++i) ReadEnum(j[i], v[i]);
+      out = std::move(v);
+    } else {
+      j.get_to(out);
+    }
+  } else {
     j.get_to(out);
+  }
 }
 template <class T>
 decltype(auto) ToJsonValue(const T& v) {
@@ -107,7 +140,6 @@ inline std::vector<double> ToJsonValue(const std::vector<float>& v) {
 // Text written straight from the record, byte for byte what dumping the tree built by to_json
 // gives (compact, or indented by `indent` spaces), without building the tree: a day change saves
 // the whole event catalogue.
-bool ValidUtf8(std::string_view s);
 void WriteJsonString(std::string& out, std::string_view s);
 
 struct JsonWriter {
@@ -187,10 +219,6 @@ void WriteJsonArray(JsonWriter& w, const T& items) {
   w.out += ']';
 }
 template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
 void WriteJsonValue(JsonWriter& w, const T& v) {
   if constexpr (std::is_same_v<T, bool>) {
     w.out += v ? "true" : "false";
@@ -218,6 +246,12 @@ void WriteJsonValue(JsonWriter& w, const T& v) {
 #define RT_JSON_TO_FIELD(f) j[#f] = ::rt::detail::ToJsonValue(t.f);
 #define RT_JSON_FROM_FIELD(f) \
   if (auto it = j.find(#f); it != j.end() && !it->is_null()) ::rt::detail::ReadField(*it, t.f);
+// The reader's table: each field's name and how its value is read into it.
+#define RT_JSON_READ_FIELD(f)                                                      \
+  ::rt::detail::FieldReader<RtRecord>{std::string_view(#f, sizeof(#f) - 1),         \
+                                      [](::rt::detail::JsonReader& r, RtRecord& t) { \
+                                        return ::rt::detail::ReadValue(r, t.f);      \
+                                      }},
 
 #define RT_RECORD(Type, ...)                                                                   \
   template <class BasicJson>                                                                    \
@@ -232,12 +266,19 @@ void WriteJsonValue(JsonWriter& w, const T& v) {
     bool first = true;                                                                          \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_WRITE_FIELD, __VA_ARGS__))                 \
     w.EndObject(first);                                                                         \
+  }                                                                                             \
+  inline bool ReadRecordJson(::rt::detail::JsonReader& r, Type& t) {                             \
+    using RtRecord = Type;                                                                      \
+    static constexpr ::rt::detail::FieldReader<RtRecord> kFields[] = {                          \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(RT_JSON_READ_FIELD, __VA_ARGS__))};            \
+    return ::rt::detail::ReadObject(r, t, kFields);                                             \
   }
 
-// Parses text into a record; false (with the reason in `error`) when it is not valid JSON or a
-// field has the wrong type. `out` is left as it was on failure.
+namespace detail {
+// The reference reading: the library's tree, then each field from it. ParseRecord gives what
+// this gives for every text; it runs whenever the direct reader leaves a text to it.
 template <class T>
-bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
+bool ParseRecordByTree(std::string_view text, T& out, std::string* error) {
   try {
     Json j = Json::parse(text);
     if (!j.is_object()) {
@@ -252,6 +293,20 @@ bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
     if (error) *error = e.what();
     return false;
   }
+}
+}  // namespace detail
+
+// Parses text into a record; false (with the reason in `error`) when it is not valid JSON or a
+// field has the wrong type. `out` is left as it was on failure. A key that is missing keeps the
+// value `out` had.
+template <class T>
+bool ParseRecord(std::string_view text, T& out, std::string* error = nullptr) {
+  T tmp = out;
+  if (detail::ReadRecordText(text, tmp)) {
+    out = std::move(tmp);
+    return true;
+  }
+  return detail::ParseRecordByTree(text, out, error);
 }
 
 // indent < 0 writes compact JSON.
