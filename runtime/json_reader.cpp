@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/utf8.h"
+
 namespace rt::detail {
 
 namespace {
@@ -23,33 +25,6 @@ constexpr auto kStringBytes = [] {
   for (int c = 0x80; c < 0x100; ++c) t.of[c] = kMultiByte;
   return t;
 }();
-
-// One UTF-8 sequence of two to four bytes at p (p[0] >= 0x80), by the rules of ValidUtf8: the
-// byte after it, or null when the sequence is damaged or cut off.
-const char* Utf8Sequence(const char* at, const char* end) {
-  const auto* p = reinterpret_cast<const unsigned char*>(at);
-  const unsigned char c = p[0];
-  std::ptrdiff_t more = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    more = 1;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    more = 2;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    more = 3;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return nullptr;
-  }
-  if (end - at <= more) return nullptr;
-  if (p[1] < lo || p[1] > hi) return nullptr;
-  for (std::ptrdiff_t i = 2; i <= more; ++i)
-    if (p[i] < 0x80 || p[i] > 0xBF) return nullptr;
-  return at + more + 1;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,24 +45,6 @@ int CodeUnit(const char* p, const char* end) {
     v = v * 16 + h;
   }
   return v;
-}
-
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -206,7 +163,7 @@ bool JsonReader::ReadEscaped(const char* run, std::string& out) {
         } else if (first >= 0xDC00 && first <= 0xDFFF) {
           return false;
         }
-        AppendUtf8(out, cp);
+        AppendUtf8(out, static_cast<char32_t>(cp));
         break;
       }
       default:

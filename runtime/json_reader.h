@@ -23,6 +23,9 @@ namespace rt::detail {
 // RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF; the same bytes the JSON
 // library's own decoder takes as they are.
 bool ValidUtf8(std::string_view s);
+// One sequence of two to four bytes at `at` (a byte of 0x80 or more) by the same rules: the byte
+// after it, or null when the sequence is damaged or cut off before `end`.
+const char* Utf8Sequence(const char* at, const char* end);
 
 class JsonReader {
  public:
