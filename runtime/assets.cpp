@@ -271,6 +271,21 @@ Below LookBelow(int rootFd, const fs::path& root, const fs::path& p, FileStamp& 
   return below;
 }
 
+// Whether the file last found at `p` with no link on the way is still there as it was. The same
+// device, inode and times mean the same file, untouched: whatever the folders above it have
+// become since, it is what was let through then. One call without following a final link; a
+// link or anything else that differs is looked at anew.
+bool Unchanged(int rootFd, const fs::path& root, const fs::path& p, const FileStamp& was) {
+  if (rootFd < 0 || was.inode == 0) return false;
+  const std::string& whole = p.native();
+  const std::string& top = root.native();
+  if (whole.size() <= top.size() + 1 || whole.compare(0, top.size(), top) != 0 || whole[top.size()] != '/')
+    return false;
+  struct stat st {};
+  if (::fstatat(rootFd, whole.c_str() + top.size() + 1, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return FileStamp::Of(st) == was;
+}
+
 }  // namespace
 
 bool Assets::Resolve(const std::string& address, fs::path& out) const {
@@ -288,7 +303,12 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
   fs::path p;
   Below below = Below::Missing;
   if (const auto known = resolved_.find(address); known != resolved_.end()) {
-    p = known->second;
+    if (Unchanged(rootFd_, root_, known->second.path, known->second.plain)) {
+      out = known->second.path;
+      stamp = known->second.plain;
+      return true;
+    }
+    p = known->second.path;
     below = LookBelow(rootFd_, root_, p, stamp);
     if (below == Below::Missing) resolved_.erase(known);
   }
@@ -317,7 +337,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
       return false;
     }
   }
-  if (below != Below::Missing) resolved_.emplace(address, p);
+  if (below != Below::Missing) resolved_[address] = Resolved{p, below == Below::Plain ? stamp : FileStamp{}};
   out = p;
   return true;
 }
@@ -453,8 +473,8 @@ bool Assets::CompleteLabel(detail::AssetState& s) {
       part->kind = detail::AssetState::Kind::Picture;
       part->address = a;
       fs::path p;
-      std::error_code ec;
-      if (!Resolve(a, p) || !fs::is_regular_file(p, ec)) {
+      FileStamp stamp;
+      if (!Resolve(a, p, stamp) || !stamp.regular) {
         part->error = "missing";
         part->done = true;
       } else if (auto it = im.pictureCache.find(a); it != im.pictureCache.end() && !it->second.expired()) {
@@ -510,11 +530,11 @@ AssetHandle<Picture> Assets::LoadPictureOnNeed(const std::string& address) {
   auto s = std::make_shared<detail::AssetState>();
   s->kind = K::Picture;
   s->address = address;
-  std::error_code ec;
-  if (!Resolve(address, s->path)) {
+  FileStamp stamp;
+  if (!Resolve(address, s->path, stamp)) {
     s->error = "refused";
     s->path.clear();
-  } else if (!fs::is_regular_file(s->path, ec)) {
+  } else if (!stamp.regular) {
     s->error = "missing";
     s->path.clear();
   } else {
@@ -543,8 +563,8 @@ void Assets::DecodeOnNeed(const Picture& picture) {
   auto& im = *impl_;
   if (!picture || !picture->onNeed || picture->decoding || !im.workers()) return;
   fs::path path;
-  std::error_code ec;
-  if (!Resolve(picture->address, path) || !fs::is_regular_file(path, ec)) {
+  FileStamp stamp;
+  if (!Resolve(picture->address, path, stamp) || !stamp.regular) {
     Debug("주소에 에셋이 없습니다: " + picture->address);
     picture->onNeed = false;  // asked for again every frame otherwise
     return;

@@ -149,7 +149,13 @@ class Assets {
   int rootFd_ = -1;
   // Addresses resolved to files that were there, so a look-up costs one check that the file still
   // is rather than one per extension and per folder; forgotten when content changes. Game thread.
-  mutable std::unordered_map<std::string, std::filesystem::path> resolved_;
+  struct Resolved {
+    std::filesystem::path path;
+    // What was there when it was last looked at below the root with no link on the way (empty
+    // otherwise): the same file unchanged needs no second walk.
+    FileStamp plain;
+  };
+  mutable std::unordered_map<std::string, Resolved> resolved_;
   bool waitForDecodes_ = false;
   std::unique_ptr<Impl> impl_;
 };

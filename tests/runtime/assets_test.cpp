@@ -66,6 +66,21 @@ TEST_F(AssetsTest, ALinkInsideTheRootThatLeadsOutIsRefused) {
   Step();
   EXPECT_FALSE(h.Succeeded());
   EXPECT_TRUE(log->Contains("콘텐츠 폴더 밖을 가리키는 주소라"));
+
+  // A folder looked in before and put back as a link leading out, with a file of the same name
+  // there: the address is checked again, not taken from memory.
+  fs::path p;
+  ASSERT_TRUE(engine->assets().Resolve("Assets/Images/p.png", p));
+  const fs::path away = root.parent_path() / (root.filename().string() + "-away");
+  fs::create_directories(away);
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(away / "p.png", std::string(kPng, sizeof kPng - 1)));
+  fs::rename(root / "Assets/Images", root / "Assets/Images-old");
+  fs::create_symlink(away, root / "Assets/Images");
+  log->lines.clear();
+  EXPECT_FALSE(engine->assets().Resolve("Assets/Images/p.png", p));
+  EXPECT_TRUE(log->Contains("콘텐츠 폴더 밖을 가리키는 주소라"));
+  std::error_code ec;
+  fs::remove_all(away, ec);
 }
 
 // Addresses are remembered as the files they led to, and follow the files when they change: one
