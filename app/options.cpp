@@ -54,6 +54,10 @@ Headless player:
   --scratch-data       the data folder is thrown away after the run (a simulation): saves
                        wait for no disk and survive no crash, and the transcript and the
                        debug log come in blocks of whole lines
+  --runs N             play N runs one after another in this process, with the seeds S, S+1, …
+                       from --seed, each in its own folder run-SEED inside the --data-dir
+                       folder (removed after its run with --scratch-data); their transcripts
+                       follow each other, each closed by its end event
   --crash-at-frame N   kill the process (SIGKILL) at frame N, to test that saves survive a crash
   --back-at-frame N    press the back key at frame N (repeatable)
   --visit-album        open the album once at the title and view every unlocked slot to its end
@@ -157,6 +161,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       o.seed = static_cast<unsigned long long>(n);
       o.seedGiven = true;
+    } else if (a == "--runs") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, n) || n < 1) {
+        error = "--runs needs a whole number from 1";
+        return std::nullopt;
+      }
+      o.runs = n;
     } else if (a == "--max-frames" || a == "--frames" || a == "--crash-at-frame" || a == "--crash-at-write") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, n) || n < 0) {
@@ -236,6 +247,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  if (o.runs > 1) {
+    if (!o.headless || o.dataDir.empty()) {
+      error = "--runs needs --headless and --data-dir";
+      return std::nullopt;
+    }
+    // Each of these is about one run and its one process.
+    if (o.watch || o.printPrefs || o.crashAtFrame > 0 || o.crashAtWrite > 0) {
+      error = "--runs plays whole runs: not with --watch, --print-prefs, --crash-at-frame or --crash-at-write";
+      return std::nullopt;
+    }
+  }
   return o;
 }
 

@@ -76,6 +76,9 @@ class BlockTranscript {
   std::string text_;
 };
 
+// The seed of a run that was given none.
+constexpr unsigned long long kDefaultSeed = 0x5EED;
+
 int SceneIndex(const std::string& name) {
   if (name == "logo") return rt::kSceneLogo;
   if (name == "title") return rt::kSceneTitle;
@@ -125,7 +128,9 @@ bool SetTextSpeed(const fs::path& file, float speed) {
   return true;
 }
 
-int RunHeadless(const Options& o) {
+// `inBatch`: one of several runs in this process, whose transcripts follow each other, so even
+// a run that cannot start closes its own with an end event.
+int RunHeadless(const Options& o, bool inBatch = false) {
   rt::HeadlessPlatform platform;
   rt::Engine engine(platform);
   BlockTranscript blocks;
@@ -138,7 +143,10 @@ int RunHeadless(const Options& o) {
     rt::Transcript::Instance().SetLineSink([&blocks](std::string_view line) { blocks.Add(line); });
   else
     rt::Transcript::Instance().SetLineSink(PrintLine);
-  if (!SetUpEngine(engine, o)) return 1;
+  if (!SetUpEngine(engine, o)) {
+    if (inBatch) rt::Report("end", rt::Json{{"why", "setup"}, {"frames", 0}});
+    return 1;
+  }
   if (o.printPrefs) return 0;
 
   bool acted = false;
@@ -201,6 +209,27 @@ int RunHeadless(const Options& o) {
   if (o.crashAtWrite > 0 || o.crashAtFrame > 0) end["writes"] = rt::Files::durableWrites();
   rt::Report("end", end);
   return 0;
+}
+
+// Runs one after another in this process: each has its own engine, platform and folder and plays
+// exactly what it plays alone, while the process's start is paid once for all of them.
+int RunHeadlessRuns(const Options& o) {
+  const unsigned long long first = o.seedGiven ? o.seed : kDefaultSeed;
+  int worst = 0;
+  for (long long i = 0; i < o.runs; ++i) {
+    Options one = o;
+    one.runs = 1;
+    one.seed = first + static_cast<unsigned long long>(i);
+    one.seedGiven = true;
+    const fs::path folder = fs::path(o.dataDir) / ("run-" + std::to_string(one.seed));
+    one.dataDir = folder.string();
+    worst = std::max(worst, RunHeadless(one, true));
+    if (o.scratchData) {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  }
+  return worst;
 }
 
 #ifdef GAME_HAVE_SDL
@@ -350,7 +379,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
     return true;
   }
 
-  rt::Random::Instance().Seed(o.seedGiven ? o.seed : 0x5EED);
+  rt::Random::Instance().Seed(o.seedGiven ? o.seed : kDefaultSeed);
   auto& ads = rt::SimulatedAds::Instance();
   ads.Reset();
   rt::ParseAdOutcome(o.ads, ads.outcome);
@@ -388,7 +417,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
 }
 
 int RunSession(const Options& o) {
-  if (o.headless) return RunHeadless(o);
+  if (o.headless) return o.runs > 1 ? RunHeadlessRuns(o) : RunHeadless(o);
 #ifdef GAME_HAVE_SDL
   return RunWindow(o);
 #else

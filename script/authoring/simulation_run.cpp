@@ -263,6 +263,7 @@ RunSummary TranscriptReader::Finish(int exitStatus) {
   if (exitStatus != 0)
     run_.AddProblem(exitStatus < 0 ? "game이 신호 " + std::to_string(-exitStatus) + "(으)로 죽었습니다"
                                    : "game이 상태 " + std::to_string(exitStatus) + "(으)로 끝났습니다");
+  if (run_.endWhy == "setup") run_.AddProblem("game이 준비하지 못해 이 판을 시작하지 않았습니다");
   if (run_.endWhy == "max-frames") run_.AddProblem("프레임 한도에 닿아 멈췄습니다: 이야기가 끝나지 않습니다");
   if (run_.ending.empty()) run_.AddProblem("엔딩 없이 끝났습니다");
   return std::move(run_);

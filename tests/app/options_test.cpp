@@ -62,6 +62,30 @@ TEST(Options, SafeAreaTakesFourPixelInsetsOrThePhonePreset) {
   EXPECT_GT(phone[3], 60);
 }
 
+TEST(Options, RunsPlayWholeHeadlessRunsInADataFolder) {
+  const struct Case {
+    std::vector<std::string> args;
+    const char* error;  // "" when accepted
+  } cases[] = {
+      {{"--headless", "--runs", "3", "--data-dir", "d"}, ""},
+      {{"--runs", "1"}, ""},
+      {{"--headless", "--runs", "0", "--data-dir", "d"}, "--runs needs a whole number from 1"},
+      {{"--headless", "--runs", "2x", "--data-dir", "d"}, "--runs needs a whole number from 1"},
+      {{"--runs", "3", "--data-dir", "d"}, "--runs needs --headless and --data-dir"},
+      {{"--headless", "--runs", "3"}, "--runs needs --headless and --data-dir"},
+      {{"--headless", "--runs", "3", "--data-dir", "d", "--crash-at-write", "4"},
+       "--runs plays whole runs: not with --watch, --print-prefs, --crash-at-frame or --crash-at-write"},
+      {{"--headless", "--runs", "3", "--data-dir", "d", "--watch"},
+       "--runs plays whole runs: not with --watch, --print-prefs, --crash-at-frame or --crash-at-write"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = Parse(c.args, error);
+    EXPECT_EQ(error, c.error) << c.args.size();
+    EXPECT_EQ(o.has_value(), *c.error == 0);
+  }
+}
+
 TEST(Options, SecondsAreReadTheSameUnderADecimalCommaLocale) {
   testing_support::ClassicNumbers restore;
   if (!testing_support::UseDecimalCommaLocale()) GTEST_SKIP() << "no de_DE locale on this machine";

@@ -224,27 +224,28 @@ TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
   ASSERT_FALSE(scratch.empty());
   const fs::path transcripts = scratch / "transcripts", page = scratch / "report.html";
   const auto sim = authoring_test::RunProgram(
-      {AUTHOR_EXE, "simulate", GAME_CONTENT_DIR, "--runs", "2", "--seed", "11", "--jobs", "2", "--json", "--html",
+      {AUTHOR_EXE, "simulate", GAME_CONTENT_DIR, "--runs", "8", "--seed", "11", "--jobs", "1", "--json", "--html",
        page.string(), "--transcripts", transcripts.string()},
       scratch);
   ASSERT_EQ(sim.status, 0) << sim.err;
   const auto j = nlohmann::json::parse(sim.out, nullptr, false);
   ASSERT_TRUE(j.is_object()) << sim.out;
-  EXPECT_EQ(j["runs"], 2);
+  EXPECT_EQ(j["runs"], 8);
   EXPECT_GT(j["frameTime"].get<double>(), 0);
   EXPECT_EQ(j["textSpeed"], 1);
-  ASSERT_EQ(j["perRun"].size(), 2u);
+  ASSERT_EQ(j["perRun"].size(), 8u);
   EXPECT_TRUE(j["neverReached"].is_array());
   int counted = 0;
   for (const auto& [name, n] : j["endings"].items()) counted += n.get<int>();
-  EXPECT_EQ(counted, 2);
+  EXPECT_EQ(counted, 8);
   std::ifstream html(page);
   std::stringstream htmlText;
   htmlText << html.rdbuf();
   EXPECT_NE(htmlText.str().find("<svg"), std::string::npos);
 
-  // The second run is the game itself with the simulator's frame time and text speed, event for
-  // event; and its story is the one the game plays at its own frame time and text speed.
+  // The second run, which followed another in the same game, is the game itself playing that
+  // seed alone with the simulator's frame time and text speed, event for event; and its story is
+  // the one the game plays at its own frame time and text speed.
   const std::string keptText = ReadAll(transcripts / "run-12.jsonl");
   const auto same = authoring_test::RunProgram(
       {GAME_EXE, "--headless", "--autoplay", "--scene", "game", "--seed", "12", "--data-dir",

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,8 @@ namespace {
 // Game time after which a run is stopped: a year takes well under an hour of it, so a run still
 // going after six loops and would never end.
 constexpr double kMaxGameSeconds = 6 * 3600;
+// The most runs one game plays one after another.
+constexpr std::size_t kRunsPerGame = 25;
 
 std::string ExactText(double s) {
   char buf[32];
@@ -82,7 +85,8 @@ bool Simulator::Play(SimulationReport& report) {
   const fs::path tmp = templ;
   const std::set<std::string> endings = SimulationReport::EndingsOf(o_.content);
   const auto seedOf = [&](std::size_t i) { return o_.seed + i; };
-  const auto dataOf = [&](std::size_t i) { return tmp / ("run-" + std::to_string(seedOf(i))); };
+  // A game's folder holds a folder of its own for each of its runs.
+  const auto dataOf = [&](std::size_t first) { return tmp / ("game-" + std::to_string(seedOf(first))); };
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   const auto total = static_cast<std::size_t>(o_.runs);
@@ -92,22 +96,25 @@ bool Simulator::Play(SimulationReport& report) {
 
   GameRuns pool;
   pool.stop = o_.stop;
-  pool.argvOf = [&](std::size_t i) {
-    readers[i] = std::make_unique<TranscriptReader>(seedOf(i), endings);
-    if (!o_.transcripts.empty())
-      kept[i].open(o_.transcripts / ("run-" + std::to_string(seedOf(i)) + ".jsonl"), std::ios::binary);
+  pool.argvOf = [&](std::size_t first, std::size_t count) {
+    for (std::size_t i = first; i < first + count; ++i) {
+      readers[i] = std::make_unique<TranscriptReader>(seedOf(i), endings);
+      if (!o_.transcripts.empty())
+        kept[i].open(o_.transcripts / ("run-" + std::to_string(seedOf(i)) + ".jsonl"), std::ios::binary);
+    }
     return std::vector<std::string>{o_.game.string(), "--headless", "--autoplay", "--scene", "game",
-                                    "--seed", std::to_string(seedOf(i)), "--choose", o_.choose,
-                                    "--content", o_.content.string(), "--data-dir", dataOf(i).string(),
+                                    "--seed", std::to_string(seedOf(first)), "--runs", std::to_string(count),
+                                    "--choose", o_.choose, "--content", o_.content.string(), "--data-dir",
+                                    dataOf(first).string(),
                                     // A run's folder is removed when it ends: nothing there to keep safe.
                                     "--scratch-data",
                                     "--frame-time", ExactText(o_.frameTime), "--text-speed",
                                     ExactText(o_.textSpeed), "--max-frames",
                                     std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
   };
-  pool.onOutput = [&](std::size_t i, std::string_view chunk) {
-    readers[i]->Feed(chunk);
-    if (auto it = kept.find(i); it != kept.end()) it->second.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  pool.onOutput = [&](std::size_t i, std::string_view line) {
+    readers[i]->Feed(line);
+    if (auto it = kept.find(i); it != kept.end()) it->second.write(line.data(), static_cast<std::streamsize>(line.size()));
   };
   pool.onExit = [&](std::size_t i, int status) {
     const bool started = status != GameRuns::kNotStarted;
@@ -116,14 +123,20 @@ bool Simulator::Play(SimulationReport& report) {
     report.Add(std::move(run));
     readers.erase(i);
     kept.erase(i);
-    std::error_code ec;
-    fs::remove_all(dataOf(i), ec);
     ++done;
     if (o_.progress) Progress(done, total, elapsed());
   };
+  pool.onGameExit = [&](std::size_t first, std::size_t) {
+    std::error_code ec;
+    fs::remove_all(dataOf(first), ec);
+  };
 
   if (o_.progress) Progress(0, total, 0);
-  const bool complete = pool.Run(total, Settings().jobs);
+  // Several runs to a game pay its start once; enough games that the last ones still keep every
+  // job busy.
+  const auto jobs = static_cast<std::size_t>(std::max(Settings().jobs, 1));
+  const std::size_t perGame = std::clamp<std::size_t>(total / (jobs * 4), 1, kRunsPerGame);
+  const bool complete = pool.Run(total, Settings().jobs, perGame);
   if (o_.progress) std::fputc('\n', stderr);
   std::error_code ec;
   fs::remove_all(tmp, ec);
