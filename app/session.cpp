@@ -128,10 +128,17 @@ bool SetTextSpeed(const fs::path& file, float speed) {
   return true;
 }
 
-// `inBatch`: one of several runs in this process, whose transcripts follow each other, so even
-// a run that cannot start closes its own with an end event.
-int RunHeadless(const Options& o, bool inBatch = false) {
-  rt::HeadlessPlatform platform;
+// What runs one after another in this process share: what they learnt of the content's files,
+// each file still checked by its stamp at every load.
+struct Batch {
+  std::shared_ptr<rt::HeadlessPlatform::Memo> headers = std::make_shared<rt::HeadlessPlatform::Memo>();
+  std::shared_ptr<rt::Assets::Memo> files = rt::Assets::NewMemo();
+};
+
+// `batch`: one of several runs in this process, whose transcripts follow each other, so even a
+// run that cannot start closes its own with an end event.
+int RunHeadless(const Options& o, Batch* batch = nullptr) {
+  rt::HeadlessPlatform platform(batch ? batch->headers : nullptr);
   rt::Engine engine(platform);
   BlockTranscript blocks;
   const bool inBlocks = o.scratchData && !o.watch;
@@ -144,10 +151,11 @@ int RunHeadless(const Options& o, bool inBatch = false) {
   else
     rt::Transcript::Instance().SetLineSink(PrintLine);
   if (!SetUpEngine(engine, o)) {
-    if (inBatch) rt::Report("end", rt::Json{{"why", "setup"}, {"frames", 0}});
+    if (batch) rt::Report("end", rt::Json{{"why", "setup"}, {"frames", 0}});
     return 1;
   }
   if (o.printPrefs) return 0;
+  if (batch) engine.assets().ShareMemo(batch->files);
 
   bool acted = false;
   auto act = PlayerHook(engine, o, o.visitAlbum ? std::make_shared<AlbumVisit>() : nullptr);
@@ -215,6 +223,7 @@ int RunHeadless(const Options& o, bool inBatch = false) {
 // exactly what it plays alone, while the process's start is paid once for all of them.
 int RunHeadlessRuns(const Options& o) {
   const unsigned long long first = o.seedGiven ? o.seed : kDefaultSeed;
+  Batch batch;
   int worst = 0;
   for (long long i = 0; i < o.runs; ++i) {
     Options one = o;
@@ -223,7 +232,7 @@ int RunHeadlessRuns(const Options& o) {
     one.seedGiven = true;
     const fs::path folder = fs::path(o.dataDir) / ("run-" + std::to_string(one.seed));
     one.dataDir = folder.string();
-    worst = std::max(worst, RunHeadless(one, true));
+    worst = std::max(worst, RunHeadless(one, &batch));
     if (o.scratchData) {
       std::error_code ec;
       fs::remove_all(folder, ec);

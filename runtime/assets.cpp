@@ -121,16 +121,6 @@ struct Assets::Impl {
   // Music opened to play from its file: not shareable with a decoded copy of the same file.
   std::map<std::string, std::weak_ptr<AudioClipData>> musicCache;
   std::map<std::string, std::weak_ptr<AudioClipData>>& clipCache(bool stream) { return stream ? musicCache : audioCache; }
-  // Texts read before, by address, with their file's stamp then: a year reads the same weekend
-  // and Wednesday scenes dozens of times. Bounded, and emptied when full.
-  struct KeptText {
-    fs::path path;
-    FileStamp stamp;
-    TextAsset text;
-  };
-  std::map<std::string, KeptText, std::less<>> texts;
-  std::size_t textBytes = 0;
-  static constexpr std::size_t kTextBytes = 1 << 20;
   // Picture and clip loads still decoding, by address, so thirty slots showing one picture
   // decode it once.
   std::map<std::string, std::weak_ptr<detail::AssetState>> decoding;
@@ -202,14 +192,56 @@ struct Assets::Impl {
   }
 };
 
-Assets::Assets() : impl_(std::make_unique<Impl>()) {}
+struct Assets::Memo {
+  // The root these are below: another root starts afresh.
+  fs::path root;
+  // Addresses resolved to files that were there, so a look-up costs one check that the file still
+  // is rather than one per extension and per folder; forgotten when content changes.
+  struct Resolved {
+    fs::path path;
+    // What was there when it was last looked at below the root with no link on the way (empty
+    // otherwise): the same file unchanged needs no second walk.
+    FileStamp plain;
+  };
+  std::unordered_map<std::string, Resolved> resolved;
+  // Texts read before, by address, with their file's stamp then: a year reads the same weekend
+  // and Wednesday scenes dozens of times. Bounded, and emptied when full.
+  struct KeptText {
+    fs::path path;
+    FileStamp stamp;
+    TextAsset text;
+  };
+  std::map<std::string, KeptText, std::less<>> texts;
+  std::size_t textBytes = 0;
+  static constexpr std::size_t kTextBytes = 1 << 20;
+};
+
+std::shared_ptr<Assets::Memo> Assets::NewMemo() { return std::make_shared<Memo>(); }
+
+void Assets::ShareMemo(std::shared_ptr<Memo> memo) {
+  if (!memo) return;
+  memo_ = std::move(memo);
+  if (memo_->root != root_) {
+    memo_->root = root_;
+    memo_->resolved.clear();
+    memo_->texts.clear();
+    memo_->textBytes = 0;
+  }
+}
+
+Assets::Assets() : memo_(NewMemo()), impl_(std::make_unique<Impl>()) {}
 Assets::~Assets() {
   if (rootFd_ >= 0) ::close(rootFd_);
 }
 
 void Assets::SetRoot(const fs::path& root) {
   root_ = root;
-  resolved_.clear();
+  if (memo_->root != root_) {
+    memo_->root = root_;
+    memo_->resolved.clear();
+    memo_->texts.clear();
+    memo_->textBytes = 0;
+  }
   std::error_code ec;
   canonicalRoot_ = fs::weakly_canonical(root_, ec);
   if (rootFd_ >= 0) ::close(rootFd_);
@@ -302,7 +334,8 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
   std::error_code ec;
   fs::path p;
   Below below = Below::Missing;
-  if (const auto known = resolved_.find(address); known != resolved_.end()) {
+  auto& resolved = memo_->resolved;
+  if (const auto known = resolved.find(address); known != resolved.end()) {
     if (Unchanged(rootFd_, root_, known->second.path, known->second.plain)) {
       out = known->second.path;
       stamp = known->second.plain;
@@ -310,7 +343,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
     }
     p = known->second.path;
     below = LookBelow(rootFd_, root_, p, stamp);
-    if (below == Below::Missing) resolved_.erase(known);
+    if (below == Below::Missing) resolved.erase(known);
   }
   if (below == Below::Missing) {
     p = root_ / fs::path(address);
@@ -337,7 +370,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
       return false;
     }
   }
-  if (below != Below::Missing) resolved_[address] = Resolved{p, below == Below::Plain ? stamp : FileStamp{}};
+  if (below != Below::Missing) resolved[address] = Memo::Resolved{p, below == Below::Plain ? stamp : FileStamp{}};
   out = p;
   return true;
 }
@@ -377,8 +410,8 @@ std::shared_ptr<detail::AssetState> Assets::Begin(detail::AssetState::Kind kind,
   using K = detail::AssetState::Kind;
   // A text whose file is as it was when last read is not read again.
   if (kind == K::Text && !fresh) {
-    if (auto it = impl_->texts.find(address);
-        it != impl_->texts.end() && it->second.path == s->path && it->second.stamp == s->stamp) {
+    if (auto it = memo_->texts.find(address);
+        it != memo_->texts.end() && it->second.path == s->path && it->second.stamp == s->stamp) {
       s->text = it->second.text;
       s->ok = true;
       return s;
@@ -443,18 +476,18 @@ bool Assets::Collect(detail::AssetState& s) {
 }
 
 void Assets::KeepText(const std::string& address, const fs::path& path, const FileStamp& read, const TextAsset& text) {
-  auto& im = *impl_;
-  if (text->text.size() > Impl::kTextBytes / 8) return;
-  if (auto it = im.texts.find(address); it != im.texts.end()) {
-    im.textBytes -= it->second.text->text.size();
-    im.texts.erase(it);
+  Memo& m = *memo_;
+  if (text->text.size() > Memo::kTextBytes / 8) return;
+  if (auto it = m.texts.find(address); it != m.texts.end()) {
+    m.textBytes -= it->second.text->text.size();
+    m.texts.erase(it);
   }
-  if (im.textBytes + text->text.size() > Impl::kTextBytes) {
-    im.texts.clear();
-    im.textBytes = 0;
+  if (m.textBytes + text->text.size() > Memo::kTextBytes) {
+    m.texts.clear();
+    m.textBytes = 0;
   }
-  im.texts.emplace(address, Impl::KeptText{path, read, text});
-  im.textBytes += text->text.size();
+  m.texts.emplace(address, Memo::KeptText{path, read, text});
+  m.textBytes += text->text.size();
 }
 
 bool Assets::CompleteLabel(detail::AssetState& s) {
@@ -625,7 +658,7 @@ AssetHandle<AudioClip> Assets::LoadAudioAgain(const std::string& address) {
 std::vector<Assets::Held> Assets::HeldFrom(const std::string& file) const {
   std::vector<Held> out;
   // A file changed: an address without its extension may lead to another one now.
-  resolved_.clear();
+  memo_->resolved.clear();
   if (!IsSafeRelativePath(file)) return out;
   const fs::path changed = (root_ / fs::path(file)).lexically_normal();
   // Addresses may leave out the extension; each is matched by the file it resolves to now.

@@ -79,6 +79,12 @@ class Assets {
   Assets& operator=(const Assets&) = delete;
 
   void SetRoot(const std::filesystem::path& root);
+  // What is remembered of the content's files between loads: the files addresses led to and the
+  // texts read. Engines that play one after another in one process may share one; each checks
+  // every file by its stamp as it would its own, on its game thread.
+  struct Memo;
+  static std::shared_ptr<Memo> NewMemo();
+  void ShareMemo(std::shared_ptr<Memo> memo);
   const std::filesystem::path& root() const { return root_; }
   void SetPlatform(Platform* p);
 
@@ -147,15 +153,7 @@ class Assets {
   std::filesystem::path canonicalRoot_;  // root_ with its links resolved, once
   // The root opened once, for checking a whole path below it in one call; -1 where it cannot be.
   int rootFd_ = -1;
-  // Addresses resolved to files that were there, so a look-up costs one check that the file still
-  // is rather than one per extension and per folder; forgotten when content changes. Game thread.
-  struct Resolved {
-    std::filesystem::path path;
-    // What was there when it was last looked at below the root with no link on the way (empty
-    // otherwise): the same file unchanged needs no second walk.
-    FileStamp plain;
-  };
-  mutable std::unordered_map<std::string, Resolved> resolved_;
+  std::shared_ptr<Memo> memo_;
   bool waitForDecodes_ = false;
   std::unique_ptr<Impl> impl_;
 };

@@ -140,7 +140,7 @@ bool MeasurePicture(const ReadAt& in, int& w, int& h) {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform(std::shared_ptr<Memo> memo) : memo_(memo ? std::move(memo) : std::make_shared<Memo>()) {}
 
 HeadlessPlatform::~HeadlessPlatform() {
   for (auto* c : channels_) c->Detach();
@@ -192,27 +192,29 @@ FileStamp StampNow(const std::string& path) {
 bool HeadlessPlatform::DecodePictureSeen(const std::string& path, const FileStamp& seen, PictureData& out,
                                          std::string& error) {
   if (decodesOnWorkerThreads()) return DecodePicture(path, out, error);
-  if (auto it = pictures_.find(path); it != pictures_.end() && it->second.stamp == seen) {
+  auto& pictures = memo_->pictures;
+  if (auto it = pictures.find(path); it != pictures.end() && it->second.stamp == seen) {
     out.width = it->second.width;
     out.height = it->second.height;
     return true;
   }
   const bool settled = seen.Settled();
   if (!DecodePicture(path, out, error)) return false;
-  if (settled && StampNow(path) == seen) pictures_[path] = Measured{seen, out.width, out.height, 0};
+  if (settled && StampNow(path) == seen) pictures[path] = Measured{seen, out.width, out.height, 0};
   return true;
 }
 
 bool HeadlessPlatform::DecodeAudioSeen(const std::string& path, const FileStamp& seen, bool stream,
                                        AudioClipData& out, std::string& error) {
   if (decodesOnWorkerThreads()) return stream ? OpenAudioStream(path, out, error) : DecodeAudio(path, out, error);
-  if (auto it = clips_.find(path); it != clips_.end() && it->second.stamp == seen) {
+  auto& clips = memo_->clips;
+  if (auto it = clips.find(path); it != clips.end() && it->second.stamp == seen) {
     out.length = it->second.length;
     return true;
   }
   const bool settled = seen.Settled();
   if (!(stream ? OpenAudioStream(path, out, error) : DecodeAudio(path, out, error))) return false;
-  if (settled && StampNow(path) == seen) clips_[path] = Measured{seen, 0, 0, out.length};
+  if (settled && StampNow(path) == seen) clips[path] = Measured{seen, 0, 0, out.length};
   return true;
 }
 

@@ -17,7 +17,19 @@ class HeadlessAudioChannel;
 
 class HeadlessPlatform : public Platform {
  public:
-  HeadlessPlatform();
+  // What the headers of files seen before gave, by path, with the file's stamp then: a year
+  // loads the same few rooms and songs hundreds of times. Platforms that play one after another
+  // in one process may share one.
+  struct Measured {
+    FileStamp stamp;
+    int width = 0, height = 0;  // a picture's
+    double length = 0;          // a clip's
+  };
+  struct Memo {
+    std::map<std::string, Measured, std::less<>> pictures, clips;
+  };
+
+  explicit HeadlessPlatform(std::shared_ptr<Memo> memo = std::make_shared<Memo>());
   ~HeadlessPlatform() override;
   const char* name() const override { return "headless"; }
 
@@ -45,14 +57,7 @@ class HeadlessPlatform : public Platform {
   FixedFontMetrics metrics_;
   std::vector<HeadlessAudioChannel*> channels_;
   std::vector<HeadlessAudioChannel*> ticking_;  // Tick's copy, kept to allocate once
-  // What the headers of files seen before gave, by path, with the file's stamp then: a year
-  // loads the same few rooms and songs hundreds of times.
-  struct Measured {
-    FileStamp stamp;
-    int width = 0, height = 0;  // a picture's
-    double length = 0;          // a clip's
-  };
-  std::map<std::string, Measured, std::less<>> pictures_, clips_;
+  std::shared_ptr<Memo> memo_;
 };
 
 // Seconds of a media file, read from its container; a negative value when it cannot be read.
