@@ -247,7 +247,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
-  if (o.runs > 1) {
+  if (o.runs > 0) {
     if (!o.headless || o.dataDir.empty()) {
       error = "--runs needs --headless and --data-dir";
       return std::nullopt;

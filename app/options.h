@@ -29,7 +29,8 @@ struct Options {
   double frameTime = 1.0 / 60;
   bool printPrefs = false;
   bool scratchData = false;     // the data folder is thrown away after the run: no waits for the disk
-  long long runs = 1;           // headless: runs played one after another, seeds seed, seed + 1, …
+  long long runs = 0;           // headless: runs played one after another, seeds seed, seed + 1, …;
+                                // 0: one run in the data folder itself
   std::vector<std::pair<std::string, std::string>> setPrefs;
   float textSpeed = -1;         // < 0: the saved setting stands
   std::string ads = "reward";

@@ -227,7 +227,7 @@ int RunHeadlessRuns(const Options& o) {
   int worst = 0;
   for (long long i = 0; i < o.runs; ++i) {
     Options one = o;
-    one.runs = 1;
+    one.runs = 0;
     one.seed = first + static_cast<unsigned long long>(i);
     one.seedGiven = true;
     const fs::path folder = fs::path(o.dataDir) / ("run-" + std::to_string(one.seed));
@@ -426,7 +426,7 @@ bool SetUpEngine(rt::Engine& engine, const Options& o) {
 }
 
 int RunSession(const Options& o) {
-  if (o.headless) return o.runs > 1 ? RunHeadlessRuns(o) : RunHeadless(o);
+  if (o.headless) return o.runs > 0 ? RunHeadlessRuns(o) : RunHeadless(o);
 #ifdef GAME_HAVE_SDL
   return RunWindow(o);
 #else

@@ -42,6 +42,30 @@ TEST_F(HeadlessPlayer, PrintsOneJsonEventPerLineAndEnds) {
   EXPECT_TRUE(r.events.back().contains("why"));
 }
 
+// Runs one after another in one process: each plays what it plays alone, in a folder of its own,
+// and one that cannot start still closes its transcript so the next is told apart.
+TEST_F(HeadlessPlayer, RunsInOneProcessPlayWhatEachPlaysAlone) {
+  const std::string common = " --headless --autoplay --scene game --scratch-data --max-frames 900";
+  ASSERT_TRUE(rt::Files::WriteTextAtomic(data / "batch" / "run-7", "a file where the run's folder goes"));
+  const GameRun batch = RunGame("--runs 3 --seed 7 --data-dir " + (data / "batch").string() + common);
+  EXPECT_NE(batch.status, 0);  // the first run could not start
+  std::vector<std::vector<rt::Json>> runs(1);
+  for (const auto& e : batch.events) {
+    runs.back().push_back(e);
+    if (e["event"] == "end") runs.emplace_back();
+  }
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_TRUE(runs.back().empty());
+  ASSERT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[0].back()["why"], "setup");
+  for (int seed : {8, 9}) {
+    const GameRun alone =
+        RunGame("--seed " + std::to_string(seed) + " --data-dir " + (data / std::to_string(seed)).string() + common);
+    EXPECT_EQ(runs[static_cast<std::size_t>(seed - 7)], alone.events) << seed;
+    EXPECT_FALSE(fs::exists(data / "batch" / ("run-" + std::to_string(seed)))) << "a scratch run's folder is removed";
+  }
+}
+
 TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
   GameRun r = RunGame("--headless --data-dir " + data.string() +
                   " --set-pref Day=57 --set-pref Scenario=JY_ep1 --set-pref Neg=-3 --set-pref Mixed=12a --print-prefs");

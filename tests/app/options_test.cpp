@@ -68,7 +68,7 @@ TEST(Options, RunsPlayWholeHeadlessRunsInADataFolder) {
     const char* error;  // "" when accepted
   } cases[] = {
       {{"--headless", "--runs", "3", "--data-dir", "d"}, ""},
-      {{"--runs", "1"}, ""},
+      {{"--headless", "--runs", "1", "--data-dir", "d"}, ""},
       {{"--headless", "--runs", "0", "--data-dir", "d"}, "--runs needs a whole number from 1"},
       {{"--headless", "--runs", "2x", "--data-dir", "d"}, "--runs needs a whole number from 1"},
       {{"--runs", "3", "--data-dir", "d"}, "--runs needs --headless and --data-dir"},
