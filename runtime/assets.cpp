@@ -43,7 +43,7 @@ bool IsSafeRelativePath(const std::string& a) {
 
 namespace {
 
-bool ReadWholeFile(const fs::path& p, std::string& out) { return ReadAt(p.string()).ReadAll(out); }
+bool ReadWholeFile(const std::string& p, std::string& out) { return ReadAt(p).ReadAll(out); }
 
 using Kind = detail::AssetState::Kind;
 
@@ -53,7 +53,7 @@ struct Job {
   std::uint64_t id = 0;
   Kind kind = Kind::Text;
   std::string address;
-  fs::path path;
+  std::string path;
   Platform* platform = nullptr;
   bool stream = false;
   bool fit = false;  // a picture that may be decoded to fit the window
@@ -76,7 +76,7 @@ Result Run(const Job& j) {
   switch (j.kind) {
     case Kind::Text: {
       std::string raw;
-      const ReadAt in(j.path.string());
+      const ReadAt in(j.path);
       r.read = in.stamp();
       r.settled = r.read.Settled();
       if (!in.ReadAll(raw)) {
@@ -91,7 +91,7 @@ Result Run(const Job& j) {
       auto pic = std::make_shared<PictureData>();
       pic->address = j.address;
       pic->fitToWindow = j.fit;
-      if (!j.platform || !j.platform->DecodePictureSeen(j.path.string(), j.stamp, *pic, r.error)) return r;
+      if (!j.platform || !j.platform->DecodePictureSeen(j.path, j.stamp, *pic, r.error)) return r;
       r.picture = std::move(pic);
       r.ok = true;
       return r;
@@ -99,7 +99,7 @@ Result Run(const Job& j) {
     case Kind::Audio: {
       auto clip = std::make_shared<AudioClipData>();
       clip->address = j.address;
-      const std::string path = j.path.string();
+      const std::string& path = j.path;
       if (!j.platform) return r;
       if (!j.platform->DecodeAudioSeen(path, j.stamp, j.stream, *clip, r.error)) return r;
       r.audio = std::move(clip);
@@ -198,7 +198,7 @@ struct Assets::Memo {
   // Addresses resolved to files that were there, so a look-up costs one check that the file still
   // is rather than one per extension and per folder; forgotten when content changes.
   struct Resolved {
-    fs::path path;
+    std::string path;
     // What was there when it was last looked at below the root with no link on the way (empty
     // otherwise): the same file unchanged needs no second walk.
     FileStamp plain;
@@ -207,7 +207,7 @@ struct Assets::Memo {
   // Texts read before, by address, with their file's stamp then: a year reads the same weekend
   // and Wednesday scenes dozens of times. Bounded, and emptied when full.
   struct KeptText {
-    fs::path path;
+    std::string path;
     FileStamp stamp;
     TextAsset text;
   };
@@ -307,9 +307,8 @@ Below LookBelow(int rootFd, const fs::path& root, const fs::path& p, FileStamp& 
 // device, inode and times mean the same file, untouched: whatever the folders above it have
 // become since, it is what was let through then. One call without following a final link; a
 // link or anything else that differs is looked at anew.
-bool Unchanged(int rootFd, const fs::path& root, const fs::path& p, const FileStamp& was) {
+bool Unchanged(int rootFd, const fs::path& root, const std::string& whole, const FileStamp& was) {
   if (rootFd < 0 || was.inode == 0) return false;
-  const std::string& whole = p.native();
   const std::string& top = root.native();
   if (whole.size() <= top.size() + 1 || whole.compare(0, top.size(), top) != 0 || whole[top.size()] != '/')
     return false;
@@ -326,6 +325,13 @@ bool Assets::Resolve(const std::string& address, fs::path& out) const {
 }
 
 bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp) const {
+  std::string file;
+  if (!Resolve(address, file, stamp)) return false;
+  out = std::move(file);
+  return true;
+}
+
+bool Assets::Resolve(const std::string& address, std::string& out, FileStamp& stamp) const {
   stamp = FileStamp{};
   if (!IsSafeRelativePath(address)) {
     Debug("콘텐츠 폴더 밖을 가리키는 주소라 불러오지 않습니다: " + address);
@@ -341,7 +347,7 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
       stamp = known->second.plain;
       return true;
     }
-    p = known->second.path;
+    p = fs::path(known->second.path);
     below = LookBelow(rootFd_, root_, p, stamp);
     if (below == Below::Missing) resolved.erase(known);
   }
@@ -370,8 +376,8 @@ bool Assets::Resolve(const std::string& address, fs::path& out, FileStamp& stamp
       return false;
     }
   }
-  if (below != Below::Missing) resolved[address] = Memo::Resolved{p, below == Below::Plain ? stamp : FileStamp{}};
-  out = p;
+  out = p.native();
+  if (below != Below::Missing) resolved[address] = Memo::Resolved{out, below == Below::Plain ? stamp : FileStamp{}};
   return true;
 }
 
@@ -383,9 +389,10 @@ bool Assets::Exists(const std::string& address) const {
 }
 
 bool Assets::ReadTextNow(const std::string& address, std::string& out) const {
-  fs::path p;
+  std::string p;
+  FileStamp stamp;
   std::string raw;
-  if (!Resolve(address, p) || !ReadWholeFile(p, raw)) return false;
+  if (!Resolve(address, p, stamp) || !ReadWholeFile(p, raw)) return false;
   out = std::string(StripBom(raw));
   return true;
 }
@@ -475,7 +482,7 @@ bool Assets::Collect(detail::AssetState& s) {
   return true;
 }
 
-void Assets::KeepText(const std::string& address, const fs::path& path, const FileStamp& read, const TextAsset& text) {
+void Assets::KeepText(const std::string& address, const std::string& path, const FileStamp& read, const TextAsset& text) {
   Memo& m = *memo_;
   if (text->text.size() > Memo::kTextBytes / 8) return;
   if (auto it = m.texts.find(address); it != m.texts.end()) {
@@ -505,7 +512,7 @@ bool Assets::CompleteLabel(detail::AssetState& s) {
       auto part = std::make_shared<detail::AssetState>();
       part->kind = detail::AssetState::Kind::Picture;
       part->address = a;
-      fs::path p;
+      std::string p;
       FileStamp stamp;
       if (!Resolve(a, p, stamp) || !stamp.regular) {
         part->error = "missing";
@@ -595,7 +602,7 @@ Picture Assets::OnNeedPicture(const std::string& address) {
 void Assets::DecodeOnNeed(const Picture& picture) {
   auto& im = *impl_;
   if (!picture || !picture->onNeed || picture->decoding || !im.workers()) return;
-  fs::path path;
+  std::string path;
   FileStamp stamp;
   if (!Resolve(picture->address, path, stamp) || !stamp.regular) {
     Debug("주소에 에셋이 없습니다: " + picture->address);

@@ -34,8 +34,8 @@ struct AssetState {
   AudioClip audio;
   std::vector<Picture> pictures;
   std::vector<std::string> addresses;  // of a label
-  std::filesystem::path path;
-  FileStamp stamp;  // what was at `path` when the load began
+  std::string path;  // the file, as the system names it
+  FileStamp stamp;   // what was at `path` when the load began
   std::uint64_t job = 0;  // the loader's ticket while a decode is in flight
   // Decoded from the file again, past the copy in memory, which it neither takes nor replaces.
   bool fresh = false;
@@ -126,6 +126,9 @@ class Assets {
   bool Resolve(const std::string& address, std::filesystem::path& out) const;
   // The same, with what is there (empty when nothing is).
   bool Resolve(const std::string& address, std::filesystem::path& out, FileStamp& stamp) const;
+  // The same, the file's name as a plain string: what loads keep, which a path's parts would
+  // only make dearer to copy and compare.
+  bool Resolve(const std::string& address, std::string& out, FileStamp& stamp) const;
   // True when the address resolves to an existing file (no log line when it does not).
   bool Exists(const std::string& address) const;
   // Synchronous read of a text file under the root, for start-up data and tools.
@@ -143,7 +146,7 @@ class Assets {
   void Decode(detail::AssetState& s);
   // Takes a finished decode's result; false while it is still in flight.
   bool Collect(detail::AssetState& s);
-  void KeepText(const std::string& address, const std::filesystem::path& path, const FileStamp& read,
+  void KeepText(const std::string& address, const std::string& path, const FileStamp& read,
                 const TextAsset& text);
   bool CompleteLabel(detail::AssetState& s);
   // The shared on-need picture of an address that resolves to a file (a window only).
