@@ -27,6 +27,7 @@ void BM_SimulateYears(benchmark::State& state) {
   state.counters["seconds_per_1000_runs"] = perRun * 1000;
   state.counters["runs_per_second"] = 1 / perRun;
 }
-BENCHMARK(BM_SimulateYears)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Enough runs that each game plays as many years as it does in a run of a thousand.
+BENCHMARK(BM_SimulateYears)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
