@@ -45,6 +45,22 @@ void CanvasRenderer::DestroyEntry(Entry& e) {
   e = Entry{};
 }
 
+bool CanvasRenderer::SameShape(const Entry& e, const SurfacePixels& px) {
+  Entry shape;
+  TakeShape(shape, px);
+  return e.w == shape.w && e.h == shape.h && e.fullW == shape.fullW && e.fullH == shape.fullH &&
+         e.boxX == shape.boxX && e.boxY == shape.boxY;
+}
+
+void CanvasRenderer::TakeShape(Entry& e, const SurfacePixels& px) {
+  e.w = px.surface->w;
+  e.h = px.surface->h;
+  e.fullW = px.fullW > 0 ? px.fullW : e.w;
+  e.fullH = px.fullW > 0 ? px.fullH : e.h;
+  e.boxX = px.fullW > 0 ? px.boxX : 0;
+  e.boxY = px.fullW > 0 ? px.boxY : 0;
+}
+
 void CanvasRenderer::Release(std::uint64_t pictureId) {
   auto it = textures_.find(pictureId);
   if (it == textures_.end()) return;
@@ -126,7 +142,7 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
       for (auto& s : e.scaled)
         if (s.texture) SDL_DestroyTexture(s.texture);
       e.scaled.clear();
-      if (e.w == px->surface->w && e.h == px->surface->h) {
+      if (SameShape(e, *px)) {
         SDL_UpdateTexture(e.texture, nullptr, px->surface->pixels, px->surface->pitch);
         e.opaque = px->opaque;
         e.version = p.version;
@@ -146,11 +162,10 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
     textures_.erase(p.id);
     return nullptr;
   }
-  e.w = px->surface->w;
-  e.h = px->surface->h;
+  TakeShape(e, *px);
   e.opaque = px->opaque;
   // One pixel of one colour stands for any size; anything else smaller than the picture was fitted.
-  e.fitted = !px->file.empty() && (e.w < p.width || e.h < p.height) && !(e.w == 1 && e.h == 1);
+  e.fitted = !px->file.empty() && (e.fullW < p.width || e.fullH < p.height) && !(e.fullW == 1 && e.fullH == 1);
   e.askedLarger = false;
   e.file = e.fitted ? px->file : std::string();
   // The software renderer filters only through scratch surfaces; it scales by nearest pixel
@@ -268,13 +283,15 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
   SDL_Texture* tex = e->texture;
   bool opaque = e->opaque && a == 255;
+  bool box = e->trimmed();
   // Two pixels of slack: the canvas's edges are rounded one by one.
-  if (e->fitted && (dst.w > e->w + 2 || dst.h > e->h + 2))
+  if (e->fitted && (dst.w > e->fullW + 2 || dst.h > e->fullH + 2))
     if (const Whole* whole = Larger(*e, *d.picture, dst)) {
       tex = whole->texture;
       opaque = whole->opaque && a == 255;
+      box = false;
     }
-  if (software_ && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
+  if (software_ && !box && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
     if (SDL_Texture* s = ScaledFor(*e, *px, dst.w, dst.h, tint)) {
       SDL_SetTextureBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(r_, s, nullptr, &dst);
@@ -284,7 +301,17 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   SDL_SetTextureColorMod(tex, r, g, b);
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(r_, tex, nullptr, &dst);
+  if (!box) {
+    SDL_RenderCopy(r_, tex, nullptr, &dst);
+    return;
+  }
+  // The box at its share of the whole picture's place: every pixel the whole covers there samples
+  // the same texels (the filter's weights may round a level apart), and those outside it only
+  // clear ones, which paint nothing.
+  const double sx = static_cast<double>(dst.w) / e->fullW, sy = static_cast<double>(dst.h) / e->fullH;
+  const SDL_FRect part{static_cast<float>(dst.x + e->boxX * sx), static_cast<float>(dst.y + e->boxY * sy),
+                       static_cast<float>(e->w * sx), static_cast<float>(e->h * sy)};
+  SDL_RenderCopyF(r_, tex, nullptr, &part);
 }
 
 const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, const SDL_Rect& dst) {
@@ -304,7 +331,7 @@ const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, co
   e.askedLarger = true;
   const SDL_Point fitted = FittedSize(p.width, p.height, fit_);
   // Not enough at the window's fit (a picture zoomed past the window): decoded whole from now on.
-  if (fitted.x + 2 < dst.w || fitted.y + 2 < dst.h || (fitted.x <= e.w && fitted.y <= e.h)) p.fitToWindow = false;
+  if (fitted.x + 2 < dst.w || fitted.y + 2 < dst.h || (fitted.x <= e.fullW && fitted.y <= e.fullH)) p.fitToWindow = false;
   // The texture stays and shows until the new pixels come: the element never shows a hole.
   p.inTexture = false;
   return nullptr;

@@ -68,7 +68,11 @@ class CanvasRenderer {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
-    int w = 0, h = 0;
+    int w = 0, h = 0;  // the texture's pixels
+    // The decoded picture the texture holds the visible box of (at boxX, boxY), or all of.
+    int fullW = 0, fullH = 0;
+    int boxX = 0, boxY = 0;
+    bool trimmed() const { return w != fullW || h != fullH; }
     bool opaque = false;
     bool changing = false;  // its pixels have changed (video): no scaled copies
     std::vector<Scaled> scaled;
@@ -96,6 +100,8 @@ class CanvasRenderer {
   void EvictUnseen();
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
+  static bool SameShape(const Entry& e, const SurfacePixels& px);
+  static void TakeShape(Entry& e, const SurfacePixels& px);
 
   SDL_Renderer* r_;
   bool software_ = false;
