@@ -70,6 +70,7 @@ void CanvasRenderer::Release(std::uint64_t pictureId) {
 
 void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect* only) {
   ++frame_;
+  missing_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -120,6 +121,7 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
     }
   }
   SDL_RenderSetClipRect(r_, nullptr);
+  framesMissing_ += missing_;
   glyphs_.Trim(frame_);
   EvictUnseen();
   // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
@@ -171,7 +173,10 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   // The software renderer filters only through scratch surfaces; it scales by nearest pixel
   // and the scaled copies below carry the filtering.
   SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  if (p.onNeed) e.onNeed = pic;
+  if (p.onNeed) {
+    e.onNeed = pic;
+    ++onNeedMade_;
+  }
   // A picture from a file is in the texture now; the decoded copy would only double it. The
   // software renderer keeps it: its scaled copies are made from it.
   if (p.fromFile && !software_) {
@@ -275,7 +280,10 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
   Entry* e = EntryFor(d.picture);
-  if (!e) return;
+  if (!e) {
+    missing_ = missing_ || d.picture->onNeed;
+    return;
+  }
   e->lastDrawn = SDL_GetTicks64();
   e->drawnFrame = frame_;
   const SurfacePixels* px = PixelsOf(*d.picture);

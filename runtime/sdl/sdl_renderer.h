@@ -55,6 +55,10 @@ class CanvasRenderer {
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
+  // Textures made for pictures decoded on need (each after a decode), and frames that had a
+  // picture on screen with nothing to draw it from yet (a decode still on its way), so far.
+  std::uint64_t onNeedTexturesMade() const { return onNeedMade_; }
+  std::uint64_t framesMissingAPicture() const { return framesMissing_; }
 
  private:
   // A copy of a picture at the pixel size and tint it is drawn with, for the software renderer,
@@ -113,6 +117,8 @@ class CanvasRenderer {
   std::unordered_map<std::uint64_t, Whole> wholeCopies_;
   std::uint64_t frame_ = 0;
   bool freedCopies_ = false;
+  std::uint64_t onNeedMade_ = 0, framesMissing_ = 0;
+  bool missing_ = false;  // this frame
   // A picture not drawn for this long gives its texture back; drawing it again decodes it again
   // (a few milliseconds on a loader thread, the element showing its old picture meanwhile).
   // Long enough that a face or an emoticon used a line or two apart stays.
