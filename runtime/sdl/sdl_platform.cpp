@@ -295,6 +295,14 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     if (!px) Debug("그림을 풀 수 없습니다: " + file + " (" + error + ")");
     return px;
   };
+  im.canvas->decodeNow = [&im](const std::string& file, bool fit) {
+    int w = 0, h = 0;
+    std::string error;
+    auto px = DecodePictureFile(file, fit ? im.fit->load() : 1.0f, im.imageMu, w, h, error);
+    if (!px) Debug("그림을 풀 수 없습니다: " + file + " (" + error + ")");
+    else if (im.trim) TrimClearMargins(*px);
+    return px;
+  };
   im.UpdateFit(im.OutputView(safeArea));
   im.RememberWindowedSize();
   SetNeverSleep(neverSleep);
@@ -511,6 +519,10 @@ bool SdlPlatform::CapturePresented(CanvasImage& out) {
 
 void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
   if (impl_->canvas) impl_->canvas->SetUnseenMs(static_cast<Uint64>(seconds * 1000));
+}
+
+void SdlPlatform::SetCoveredPictureSeconds(double seconds) {
+  if (impl_->canvas) impl_->canvas->SetCoveredMs(static_cast<Uint64>(seconds * 1000));
 }
 
 void SdlPlatform::SetUnseenPictureBytes(std::size_t bytes) {

@@ -62,6 +62,7 @@ void CanvasRenderer::TakeShape(Entry& e, const SurfacePixels& px) {
 }
 
 void CanvasRenderer::Release(std::uint64_t pictureId) {
+  covered_.erase(pictureId);
   auto it = textures_.find(pictureId);
   if (it == textures_.end()) return;
   DestroyEntry(it->second);
@@ -89,7 +90,9 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
   // A whole frame lets stage pictures run into the bars; a partial one stays in its area (a
   // change to such a picture is always drawn whole).
   const SDL_Rect* screenClip = only ? &canvas : nullptr;
-  // Everything on screen counts as drawn, clipped away or not.
+  // What lies under an item that paints the whole target opaque cannot show: not drawn.
+  const std::size_t firstShown = FirstShown(list, view, cover, canvas);
+  // Everything on screen counts as drawn, clipped away or covered or not.
   const Uint64 now = SDL_GetTicks64();
   for (const DrawItem& d : list.items)
     if (d.picture)
@@ -97,7 +100,8 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
         it->second.lastDrawn = now;
         it->second.drawnFrame = frame_;
       }
-  for (const DrawItem& d : list.items) {
+  for (std::size_t i = firstShown; i < list.items.size(); ++i) {
+    const DrawItem& d = list.items[i];
     switch (d.kind) {
       case DrawItem::Kind::Picture:
         if (d.fillsScreen) {
@@ -122,6 +126,7 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
   }
   SDL_RenderSetClipRect(r_, nullptr);
   framesMissing_ += missing_;
+  if (!whole_) ReleaseCovered(list, firstShown, now);
   glyphs_.Trim(frame_);
   EvictUnseen();
   // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
@@ -131,6 +136,69 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
       if (s.texture) SDL_DestroyTexture(s.texture);
       return true;
     });
+}
+
+std::size_t CanvasRenderer::FirstShown(const DrawList& list, const View& view, const View& cover,
+                                      const SDL_Rect& canvas) {
+  const SDL_Rect all{0, 0, view.targetW, view.targetH};
+  for (std::size_t i = list.items.size(); i-- > 0;) {
+    const DrawItem& d = list.items[i];
+    if (d.kind != DrawItem::Kind::Picture || ToByte(d.color.a) != 255) continue;
+    if (d.picture) {
+      const auto it = textures_.find(d.picture->id);
+      // A texture still to be made does not count yet, nor one whose pixels are in question.
+      if (it == textures_.end() || !it->second.texture || !it->second.opaque || it->second.version != d.picture->version)
+        continue;
+    }
+    // Stage pictures run into the bars; anything else is clipped to the canvas.
+    SDL_Rect painted = (d.fillsScreen ? cover : view).Pixels(d.rect);
+    if (!d.fillsScreen && !SDL_IntersectRect(&painted, &canvas, &painted)) continue;
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&painted, &all, &inside) && SDL_RectEquals(&inside, &all)) return i;
+  }
+  return 0;
+}
+
+void CanvasRenderer::ReleaseCovered(const DrawList& list, std::size_t firstShown, Uint64 now) {
+  if (software_) return;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& d = list.items[i];
+    if (!d.picture) continue;
+    const auto it = textures_.find(d.picture->id);
+    if (it == textures_.end()) continue;
+    Entry& e = it->second;
+    if (i >= firstShown) {
+      e.coveredSince = 0;
+      continue;
+    }
+    PictureData& p = *d.picture;
+    if (e.onNeed.expired() || e.changing || e.file.empty() || !p.fromFile || p.decoding || !decodeNow) continue;
+    if (e.coveredSince == 0) e.coveredSince = now;
+    if (now - e.coveredSince < coveredMs_) continue;
+    covered_[p.id] = Covered{e.file, p.fitToWindow};
+    // Still "in a texture" to the list builder, which would otherwise have it decoded again at
+    // once; Uncover brings it back.
+    p.pixels.reset();
+    p.inTexture = true;
+    freedCopies_ = true;
+    DestroyEntry(e);
+    textures_.erase(it);
+  }
+}
+
+bool CanvasRenderer::Uncover(PictureData& p) {
+  const auto it = covered_.find(p.id);
+  if (it == covered_.end()) return false;
+  const Covered c = std::move(it->second);
+  covered_.erase(it);
+  std::shared_ptr<SurfacePixels> px = decodeNow ? decodeNow(c.file, c.fit) : nullptr;
+  if (!px || !px->surface) {
+    // Left to the loaders, as a picture never drawn is.
+    p.inTexture = false;
+    return false;
+  }
+  p.pixels = std::move(px);
+  return true;
 }
 
 CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
@@ -169,7 +237,7 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   // One pixel of one colour stands for any size; anything else smaller than the picture was fitted.
   e.fitted = !px->file.empty() && (e.fullW < p.width || e.fullH < p.height) && !(e.fullW == 1 && e.fullH == 1);
   e.askedLarger = false;
-  e.file = e.fitted ? px->file : std::string();
+  e.file = e.fitted || p.onNeed ? px->file : std::string();
   // The software renderer filters only through scratch surfaces; it scales by nearest pixel
   // and the scaled copies below carry the filtering.
   SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -280,6 +348,7 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
   Entry* e = EntryFor(d.picture);
+  if (!e && Uncover(*d.picture)) e = EntryFor(d.picture);
   if (!e) {
     missing_ = missing_ || d.picture->onNeed;
     return;

@@ -51,6 +51,11 @@ class CanvasRenderer {
   // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
   std::size_t pictureTextureBytes() const;
   void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
+  void SetCoveredMs(Uint64 ms) { coveredMs_ = ms; }
+  // Decodes a picture file now, on this thread, as the loaders would (fitted to the window when
+  // asked): a picture whose texture went while it lay under an opaque cover is back for the frame
+  // that shows it again.
+  std::function<std::shared_ptr<SurfacePixels>(const std::string& file, bool fit)> decodeNow;
   void SetUnseenBytes(std::size_t bytes) { unseenBytes_ = bytes; }
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
@@ -87,7 +92,13 @@ class CanvasRenderer {
     // Made smaller than the picture to fit the window: its file, to decode it again larger.
     bool fitted = false;
     bool askedLarger = false;
+    std::string file;  // also kept for a picture decoded on need: it can be decoded again now
+    Uint64 coveredSince = 0;  // SDL ticks since it lay under an opaque cover; 0 while it shows
+  };
+  // A picture decoded on need whose texture went while covered: decoded again when it shows.
+  struct Covered {
     std::string file;
+    bool fit = false;
   };
 
   void DrawPicture(const DrawItem& d, const View& view);
@@ -102,6 +113,9 @@ class CanvasRenderer {
   void DrawText(const DrawItem& d, const View& view);
   Entry* EntryFor(const Picture& p);
   void EvictUnseen();
+  std::size_t FirstShown(const DrawList& list, const View& view, const View& cover, const SDL_Rect& canvas);
+  void ReleaseCovered(const DrawList& list, std::size_t firstShown, Uint64 now);
+  bool Uncover(PictureData& p);
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
   static bool SameShape(const Entry& e, const SurfacePixels& px);
@@ -128,6 +142,12 @@ class CanvasRenderer {
   // otherwise keep every picture of the last seconds, and a small face or emoticon stays all the
   // same. About one background at the window's size.
   std::size_t unseenBytes_ = 4u << 20;
+  // Pictures decoded on need that lie this long under a picture or box painting the whole window
+  // opaque (the background and the bodies under an event picture) give their textures back;
+  // shown again, they are decoded on the spot for that frame. Long enough that a curtain drawn
+  // over a change of scene keeps what it covers.
+  Uint64 coveredMs_ = 3000;
+  std::unordered_map<std::uint64_t, Covered> covered_;
 };
 
 }  // namespace rt::sdl
