@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 #include "runtime/sdl/sdl_picture.h"
 
@@ -92,6 +93,7 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
   const SDL_Rect* screenClip = only ? &canvas : nullptr;
   // What lies under an item that paints the whole target opaque cannot show: not drawn.
   const std::size_t firstShown = FirstShown(list, view, cover, canvas);
+  if (decodeNow) Uncover(list, firstShown);
   // Everything on screen counts as drawn, clipped away or covered or not.
   const Uint64 now = SDL_GetTicks64();
   for (const DrawItem& d : list.items)
@@ -177,7 +179,7 @@ void CanvasRenderer::ReleaseCovered(const DrawList& list, std::size_t firstShown
     if (now - e.coveredSince < coveredMs_) continue;
     covered_[p.id] = Covered{e.file, p.fitToWindow};
     // Still "in a texture" to the list builder, which would otherwise have it decoded again at
-    // once; Uncover brings it back.
+    // once; Uncover brings it back for the frame that shows it.
     p.pixels.reset();
     p.inTexture = true;
     freedCopies_ = true;
@@ -186,19 +188,29 @@ void CanvasRenderer::ReleaseCovered(const DrawList& list, std::size_t firstShown
   }
 }
 
-bool CanvasRenderer::Uncover(PictureData& p) {
-  const auto it = covered_.find(p.id);
-  if (it == covered_.end()) return false;
-  const Covered c = std::move(it->second);
-  covered_.erase(it);
-  std::shared_ptr<SurfacePixels> px = decodeNow ? decodeNow(c.file, c.fit) : nullptr;
-  if (!px || !px->surface) {
-    // Left to the loaders, as a picture never drawn is.
-    p.inTexture = false;
-    return false;
+void CanvasRenderer::Uncover(const DrawList& list, std::size_t firstShown) {
+  if (covered_.empty()) return;
+  std::vector<std::pair<PictureData*, Covered>> back;
+  for (std::size_t i = firstShown; i < list.items.size(); ++i)
+    if (PictureData* p = list.items[i].picture.get())
+      if (const auto it = covered_.find(p->id); it != covered_.end()) {
+        back.emplace_back(p, std::move(it->second));
+        covered_.erase(it);
+      }
+  if (back.empty()) return;
+  // A cover going shows everything under it at once (a background and the bodies on it): they
+  // are decoded side by side, so the frame waits for the slowest only (each on this thread when
+  // no other can be had). The decoders share nothing but SDL_image's lock.
+  std::vector<std::future<std::shared_ptr<SurfacePixels>>> rest;
+  for (std::size_t i = 1; i < back.size(); ++i)
+    rest.push_back(std::async(std::launch::async | std::launch::deferred, decodeNow, back[i].second.file, back[i].second.fit));
+  std::vector<std::shared_ptr<SurfacePixels>> pixels{decodeNow(back[0].second.file, back[0].second.fit)};
+  for (auto& f : rest) pixels.push_back(f.get());
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    PictureData& p = *back[i].first;
+    if (pixels[i] && pixels[i]->surface) p.pixels = std::move(pixels[i]);
+    else p.inTexture = false;  // left to the loaders, as a picture never drawn is
   }
-  p.pixels = std::move(px);
-  return true;
 }
 
 CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
@@ -348,7 +360,6 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
   Entry* e = EntryFor(d.picture);
-  if (!e && Uncover(*d.picture)) e = EntryFor(d.picture);
   if (!e) {
     missing_ = missing_ || d.picture->onNeed;
     return;

@@ -115,7 +115,7 @@ class CanvasRenderer {
   void EvictUnseen();
   std::size_t FirstShown(const DrawList& list, const View& view, const View& cover, const SDL_Rect& canvas);
   void ReleaseCovered(const DrawList& list, std::size_t firstShown, Uint64 now);
-  bool Uncover(PictureData& p);
+  void Uncover(const DrawList& list, std::size_t firstShown);
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
   static bool SameShape(const Entry& e, const SurfacePixels& px);
