@@ -9,7 +9,10 @@
 # screenshot is made) are left out of them. SAMPLES=FILE keeps the samples ("SECONDS MB PEAK_MB
 # WALL_CLOCK ANON_MB FILE_MB" a line: the resident memory, its peak so far, when, and the resident
 # memory split into the process's own (heaps, mapped blocks, the driver's textures) and the
-# libraries' pages) for a look at where in the year the memory rose.
+# libraries' pages) for a look at where in the year the memory rose. FRAME_LOG=FILE keeps the
+# game's frame log (GAME_FRAME_LOG). The run also reports the textures made for pictures decoded
+# on need (each after a decode: a picture's first showing, or its return after its texture was
+# let go) and the frames that had such a picture on screen before its decode came.
 # Usage: bench/year_memory.sh [FRAMES]
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh"
@@ -40,6 +43,7 @@ done
 wait "$timer_pid" || true
 game_pid=
 [ -n "${SAMPLES:-}" ] && cp "$samples" "$SAMPLES"
+[ -n "${FRAME_LOG:-}" ] && cp "$frames_log" "$FRAME_LOG"
 peak=$(awk '{ printf "%.0f", $1 / 1024 }' "$work/peak.txt")
 # The year's samples: those up to the last frame presented.
 last_frame=$(tail -n1 "$frames_log" | awk '{ print $1 }')
@@ -56,3 +60,5 @@ last=$(tail -n1 "$year" | awk '{ print $2 }')
 before=$(tail -n1 "$year" | awk '{ print $3 }')
 echo "year_memory: ${frames} frames in ${t} s; resident ${first:-?} MB at the first line, largest sample ${largest} MB, last ${last} MB; peak ${peak} MB (${before:-?} MB before the closing screenshot)"
 echo "year_memory: samples median ${median} MB, p90 ${p90} MB; the process's own pages ${first_anon:-?} MB at the first line, ${largest_anon:-?} MB at the largest sample"
+read -r made missing < <(tail -n1 "$frames_log" | awk '{ print ($6 == "" ? "?" : $6), ($7 == "" ? "?" : $7) }')
+echo "year_memory: ${made:-?} textures made for pictures decoded on need, ${missing:-?} frames with such a picture on screen before its decode came"

@@ -20,6 +20,10 @@ struct SurfacePixels {
   SDL_Surface* surface = nullptr;
   bool opaque = false;
   std::string file;  // the file it was decoded from, if any: it can be decoded again whole
+  // Cut down to the box around its visible pixels (TrimClearMargins): the surface is the part of
+  // a decoded picture of fullW x fullH pixels at boxX, boxY. fullW is 0 when it is the whole.
+  int fullW = 0, fullH = 0;
+  int boxX = 0, boxY = 0;
   explicit SurfacePixels(SDL_Surface* s);
   ~SurfacePixels();
   SurfacePixels(const SurfacePixels&) = delete;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr long long kOneColourFrom = 64 * 64;
 // A window within this share of the canvas's size shows its pictures at their own size: decoding
 // them smaller would save little and filter them twice.
 constexpr float kFitBelow = 0.95f;
+// Clear margins are cut away only when they are at least this share of the picture.
+constexpr long long kTrimAtLeastEighths = 1;
 // A compressed picture file larger than this is refused rather than read whole.
 constexpr std::uintmax_t kLargestJpegFile = 64u << 20;
 
@@ -276,6 +279,45 @@ void ShrinkIfOneColour(SurfacePixels& px) {
   *static_cast<Uint32*>(one->pixels) = first;
   SDL_FreeSurface(s);
   px.surface = one;
+}
+
+void TrimClearMargins(SurfacePixels& px) {
+  SDL_Surface* s = px.surface;
+  if (!s || px.opaque || px.fullW > 0 || s->w < 3 || s->h < 3) return;
+  const auto row = [s](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
+  int x0 = s->w, x1 = -1, y0 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* r = row(y);
+    int first = 0;
+    while (first < s->w && (r[first] >> 24) == 0) ++first;
+    if (first == s->w) continue;
+    int last = s->w - 1;
+    while ((r[last] >> 24) == 0) --last;
+    if (y0 < 0) y0 = y;
+    y1 = y;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+  }
+  // Nothing visible at all: left as it is, a rare picture not worth a case of its own.
+  if (y0 < 0) return;
+  x0 = std::max(0, x0 - 1);
+  y0 = std::max(0, y0 - 1);
+  x1 = std::min(s->w - 1, x1 + 1);
+  y1 = std::min(s->h - 1, y1 + 1);
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  const long long whole = static_cast<long long>(s->w) * s->h, kept = static_cast<long long>(w) * h;
+  if ((whole - kept) * 8 < whole * kTrimAtLeastEighths) return;
+  SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!box) return;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<Uint8*>(box->pixels) + static_cast<std::ptrdiff_t>(y) * box->pitch, row(y0 + y) + x0,
+                static_cast<std::size_t>(w) * 4);
+  px.fullW = s->w;
+  px.fullH = s->h;
+  px.boxX = x0;
+  px.boxY = y0;
+  SDL_FreeSurface(s);
+  px.surface = box;
 }
 
 SDL_Point FittedSize(int w, int h, float fit) {

@@ -31,4 +31,10 @@ std::shared_ptr<SurfacePixels> DecodePictureFile(const std::string& path, float 
 // single pixel stretched, filtered or not: its texture need not hold the rest.
 void ShrinkIfOneColour(SurfacePixels& px);
 
+// A picture with wide clear margins (a character's body, an object) keeps only the box around
+// its visible pixels and one clear pixel more on each side, so linear filtering at the box's
+// edge reads what it read in the whole picture: drawn at the box's share of the whole's place,
+// it paints the same pixels. Left whole when that would save little.
+void TrimClearMargins(SurfacePixels& px);
+
 }  // namespace rt::sdl

@@ -69,6 +69,9 @@ struct SdlPlatform::Impl {
   // threads read to decode the largest pictures no larger than the window shows them; 1 with the
   // software renderer, which keeps every picture's pixels for its scaled copies anyway.
   std::shared_ptr<std::atomic<float>> fit = std::make_shared<std::atomic<float>>(1.0f);
+  // Whether loader threads cut pictures down to their visible box: not for the software
+  // renderer, whose scaled copies are filtered from the whole picture.
+  std::atomic<bool> trim{false};
   SDL_Rect shownCanvas{0, 0, 0, 0};  // where the canvas was on the last frame presented
   Uint64 lastFrameTime = 0;
   double idleWaited = 0;  // seconds the loop slept on a still picture since the last step
@@ -105,6 +108,7 @@ struct SdlPlatform::Impl {
 
   void UpdateFit(const View& v) {
     *fit = !canvas || canvas->software() ? 1.0f : std::min(1.0f, v.Cover().scale);
+    trim = canvas && !canvas->software();
     if (canvas) canvas->SetFit(*fit);
   }
 
@@ -289,6 +293,14 @@ bool SdlPlatform::OpenWindow(const WindowOptions& o) {
     std::string error;
     auto px = DecodePictureFile(file, 1, im.imageMu, w, h, error);
     if (!px) Debug("그림을 풀 수 없습니다: " + file + " (" + error + ")");
+    return px;
+  };
+  im.canvas->decodeNow = [&im](const std::string& file, bool fit) {
+    int w = 0, h = 0;
+    std::string error;
+    auto px = DecodePictureFile(file, fit ? im.fit->load() : 1.0f, im.imageMu, w, h, error);
+    if (!px) Debug("그림을 풀 수 없습니다: " + file + " (" + error + ")");
+    else if (im.trim) TrimClearMargins(*px);
     return px;
   };
   im.UpdateFit(im.OutputView(safeArea));
@@ -509,6 +521,10 @@ void SdlPlatform::SetUnseenPictureSeconds(double seconds) {
   if (impl_->canvas) impl_->canvas->SetUnseenMs(static_cast<Uint64>(seconds * 1000));
 }
 
+void SdlPlatform::SetCoveredPictureSeconds(double seconds) {
+  if (impl_->canvas) impl_->canvas->SetCoveredMs(static_cast<Uint64>(seconds * 1000));
+}
+
 void SdlPlatform::SetUnseenPictureBytes(std::size_t bytes) {
   if (impl_->canvas) impl_->canvas->SetUnseenBytes(bytes);
 }
@@ -589,6 +605,7 @@ bool SdlPlatform::DecodePicture(const std::string& path, PictureData& out, std::
   int w = 0, h = 0;
   auto px = DecodePictureFile(path, out.fitToWindow ? impl_->fit->load() : 1.0f, impl_->imageMu, w, h, error);
   if (!px) return false;
+  if (impl_->trim) TrimClearMargins(*px);
   out.width = w;
   out.height = h;
   out.pixels = std::move(px);

@@ -90,6 +90,9 @@ class SdlPlatform : public Platform {
   void SetUnseenPictureSeconds(double seconds);
   // How many bytes of such pictures stay meanwhile (default 4 MB, 4 bytes a pixel); for tests.
   void SetUnseenPictureBytes(std::size_t bytes);
+  // How long such a picture lies under an opaque cover of the whole window before its texture
+  // goes (default 3 s); for tests.
+  void SetCoveredPictureSeconds(double seconds);
 
   // A picture from 0xAARRGGBB pixels, rows from the top, as DecodePicture would make it.
   static Picture MakePicture(int width, int height, const std::uint32_t* argb);

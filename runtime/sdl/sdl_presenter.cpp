@@ -108,9 +108,11 @@ bool Presenter::ReadPresented(const View& v, std::uint32_t* argb) {
 void Presenter::LogFrame(const CanvasRenderer& canvas) {
   if (!frameLog_) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(frameLog_, "%.6f %llu %zu %zu %zu\n", std::chrono::duration<double>(now).count(),
+  std::fprintf(frameLog_, "%.6f %llu %zu %zu %zu %llu %llu\n", std::chrono::duration<double>(now).count(),
                static_cast<unsigned long long>(frames_), canvas.pictureTextureCount(),
-               canvas.pictureTextureBytes() >> 10, canvas.glyphBytes() >> 10);
+               canvas.pictureTextureBytes() >> 10, canvas.glyphBytes() >> 10,
+               static_cast<unsigned long long>(canvas.onNeedTexturesMade()),
+               static_cast<unsigned long long>(canvas.framesMissingAPicture()));
   std::fflush(frameLog_);
 }
 

@@ -51,7 +51,8 @@ class Presenter {
   std::uint64_t frames_ = 0;
   // GAME_FRAME_LOG names a file that gets a line per frame presented, for the benchmarks: the
   // wall-clock time (seconds since 1970), the count so far, the picture textures held, their
-  // kilobytes and the glyph textures' kilobytes.
+  // kilobytes, the glyph textures' kilobytes, and so far the textures made for pictures decoded
+  // on need and the frames that had such a picture on screen still undecoded.
   std::FILE* frameLog_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 #include "runtime/sdl/sdl_picture.h"
 
@@ -45,7 +46,24 @@ void CanvasRenderer::DestroyEntry(Entry& e) {
   e = Entry{};
 }
 
+bool CanvasRenderer::SameShape(const Entry& e, const SurfacePixels& px) {
+  Entry shape;
+  TakeShape(shape, px);
+  return e.w == shape.w && e.h == shape.h && e.fullW == shape.fullW && e.fullH == shape.fullH &&
+         e.boxX == shape.boxX && e.boxY == shape.boxY;
+}
+
+void CanvasRenderer::TakeShape(Entry& e, const SurfacePixels& px) {
+  e.w = px.surface->w;
+  e.h = px.surface->h;
+  e.fullW = px.fullW > 0 ? px.fullW : e.w;
+  e.fullH = px.fullW > 0 ? px.fullH : e.h;
+  e.boxX = px.fullW > 0 ? px.boxX : 0;
+  e.boxY = px.fullW > 0 ? px.boxY : 0;
+}
+
 void CanvasRenderer::Release(std::uint64_t pictureId) {
+  covered_.erase(pictureId);
   auto it = textures_.find(pictureId);
   if (it == textures_.end()) return;
   DestroyEntry(it->second);
@@ -54,6 +72,7 @@ void CanvasRenderer::Release(std::uint64_t pictureId) {
 
 void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect* only) {
   ++frame_;
+  missing_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -72,7 +91,10 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
   // A whole frame lets stage pictures run into the bars; a partial one stays in its area (a
   // change to such a picture is always drawn whole).
   const SDL_Rect* screenClip = only ? &canvas : nullptr;
-  // Everything on screen counts as drawn, clipped away or not.
+  // What lies under an item that paints the whole target opaque cannot show: not drawn.
+  const std::size_t firstShown = FirstShown(list, view, cover, canvas);
+  if (decodeNow) Uncover(list, firstShown);
+  // Everything on screen counts as drawn, clipped away or covered or not.
   const Uint64 now = SDL_GetTicks64();
   for (const DrawItem& d : list.items)
     if (d.picture)
@@ -80,7 +102,8 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
         it->second.lastDrawn = now;
         it->second.drawnFrame = frame_;
       }
-  for (const DrawItem& d : list.items) {
+  for (std::size_t i = firstShown; i < list.items.size(); ++i) {
+    const DrawItem& d = list.items[i];
     switch (d.kind) {
       case DrawItem::Kind::Picture:
         if (d.fillsScreen) {
@@ -104,6 +127,8 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
     }
   }
   SDL_RenderSetClipRect(r_, nullptr);
+  framesMissing_ += missing_;
+  if (!whole_) ReleaseCovered(list, firstShown, now);
   glyphs_.Trim(frame_);
   EvictUnseen();
   // Scaled copies nobody asked for lately go, so a picture that moved on frees its copies.
@@ -113,6 +138,79 @@ void CanvasRenderer::Draw(const DrawList& list, const View& view, const SDL_Rect
       if (s.texture) SDL_DestroyTexture(s.texture);
       return true;
     });
+}
+
+std::size_t CanvasRenderer::FirstShown(const DrawList& list, const View& view, const View& cover,
+                                      const SDL_Rect& canvas) {
+  const SDL_Rect all{0, 0, view.targetW, view.targetH};
+  for (std::size_t i = list.items.size(); i-- > 0;) {
+    const DrawItem& d = list.items[i];
+    if (d.kind != DrawItem::Kind::Picture || ToByte(d.color.a) != 255) continue;
+    if (d.picture) {
+      const auto it = textures_.find(d.picture->id);
+      // A texture still to be made does not count yet, nor one whose pixels are in question.
+      if (it == textures_.end() || !it->second.texture || !it->second.opaque || it->second.version != d.picture->version)
+        continue;
+    }
+    // Stage pictures run into the bars; anything else is clipped to the canvas.
+    SDL_Rect painted = (d.fillsScreen ? cover : view).Pixels(d.rect);
+    if (!d.fillsScreen && !SDL_IntersectRect(&painted, &canvas, &painted)) continue;
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&painted, &all, &inside) && SDL_RectEquals(&inside, &all)) return i;
+  }
+  return 0;
+}
+
+void CanvasRenderer::ReleaseCovered(const DrawList& list, std::size_t firstShown, Uint64 now) {
+  if (software_) return;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& d = list.items[i];
+    if (!d.picture) continue;
+    const auto it = textures_.find(d.picture->id);
+    if (it == textures_.end()) continue;
+    Entry& e = it->second;
+    if (i >= firstShown) {
+      e.coveredSince = 0;
+      continue;
+    }
+    PictureData& p = *d.picture;
+    if (e.onNeed.expired() || e.changing || e.file.empty() || !p.fromFile || p.decoding || !decodeNow) continue;
+    if (e.coveredSince == 0) e.coveredSince = now;
+    if (now - e.coveredSince < coveredMs_) continue;
+    covered_[p.id] = Covered{e.file, p.fitToWindow};
+    // Still "in a texture" to the list builder, which would otherwise have it decoded again at
+    // once; Uncover brings it back for the frame that shows it.
+    p.pixels.reset();
+    p.inTexture = true;
+    freedCopies_ = true;
+    DestroyEntry(e);
+    textures_.erase(it);
+  }
+}
+
+void CanvasRenderer::Uncover(const DrawList& list, std::size_t firstShown) {
+  if (covered_.empty()) return;
+  std::vector<std::pair<PictureData*, Covered>> back;
+  for (std::size_t i = firstShown; i < list.items.size(); ++i)
+    if (PictureData* p = list.items[i].picture.get())
+      if (const auto it = covered_.find(p->id); it != covered_.end()) {
+        back.emplace_back(p, std::move(it->second));
+        covered_.erase(it);
+      }
+  if (back.empty()) return;
+  // A cover going shows everything under it at once (a background and the bodies on it): they
+  // are decoded side by side, so the frame waits for the slowest only (each on this thread when
+  // no other can be had). The decoders share nothing but SDL_image's lock.
+  std::vector<std::future<std::shared_ptr<SurfacePixels>>> rest;
+  for (std::size_t i = 1; i < back.size(); ++i)
+    rest.push_back(std::async(std::launch::async | std::launch::deferred, decodeNow, back[i].second.file, back[i].second.fit));
+  std::vector<std::shared_ptr<SurfacePixels>> pixels{decodeNow(back[0].second.file, back[0].second.fit)};
+  for (auto& f : rest) pixels.push_back(f.get());
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    PictureData& p = *back[i].first;
+    if (pixels[i] && pixels[i]->surface) p.pixels = std::move(pixels[i]);
+    else p.inTexture = false;  // left to the loaders, as a picture never drawn is
+  }
 }
 
 CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
@@ -126,7 +224,7 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
       for (auto& s : e.scaled)
         if (s.texture) SDL_DestroyTexture(s.texture);
       e.scaled.clear();
-      if (e.w == px->surface->w && e.h == px->surface->h) {
+      if (SameShape(e, *px)) {
         SDL_UpdateTexture(e.texture, nullptr, px->surface->pixels, px->surface->pitch);
         e.opaque = px->opaque;
         e.version = p.version;
@@ -146,17 +244,19 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
     textures_.erase(p.id);
     return nullptr;
   }
-  e.w = px->surface->w;
-  e.h = px->surface->h;
+  TakeShape(e, *px);
   e.opaque = px->opaque;
   // One pixel of one colour stands for any size; anything else smaller than the picture was fitted.
-  e.fitted = !px->file.empty() && (e.w < p.width || e.h < p.height) && !(e.w == 1 && e.h == 1);
+  e.fitted = !px->file.empty() && (e.fullW < p.width || e.fullH < p.height) && !(e.fullW == 1 && e.fullH == 1);
   e.askedLarger = false;
-  e.file = e.fitted ? px->file : std::string();
+  e.file = e.fitted || p.onNeed ? px->file : std::string();
   // The software renderer filters only through scratch surfaces; it scales by nearest pixel
   // and the scaled copies below carry the filtering.
   SDL_SetTextureScaleMode(e.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  if (p.onNeed) e.onNeed = pic;
+  if (p.onNeed) {
+    e.onNeed = pic;
+    ++onNeedMade_;
+  }
   // A picture from a file is in the texture now; the decoded copy would only double it. The
   // software renderer keeps it: its scaled copies are made from it.
   if (p.fromFile && !software_) {
@@ -260,7 +360,10 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
   if (!SDL_HasIntersection(&dst, &clip)) return;
   Entry* e = EntryFor(d.picture);
-  if (!e) return;
+  if (!e) {
+    missing_ = missing_ || d.picture->onNeed;
+    return;
+  }
   e->lastDrawn = SDL_GetTicks64();
   e->drawnFrame = frame_;
   const SurfacePixels* px = PixelsOf(*d.picture);
@@ -268,13 +371,15 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   const Uint32 tint = Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
   SDL_Texture* tex = e->texture;
   bool opaque = e->opaque && a == 255;
+  bool box = e->trimmed();
   // Two pixels of slack: the canvas's edges are rounded one by one.
-  if (e->fitted && (dst.w > e->w + 2 || dst.h > e->h + 2))
+  if (e->fitted && (dst.w > e->fullW + 2 || dst.h > e->fullH + 2))
     if (const Whole* whole = Larger(*e, *d.picture, dst)) {
       tex = whole->texture;
       opaque = whole->opaque && a == 255;
+      box = false;
     }
-  if (software_ && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
+  if (software_ && !box && px && px->surface && (dst.w != e->w || dst.h != e->h || tint != 0xFFFFFFFF)) {
     if (SDL_Texture* s = ScaledFor(*e, *px, dst.w, dst.h, tint)) {
       SDL_SetTextureBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(r_, s, nullptr, &dst);
@@ -284,7 +389,17 @@ void CanvasRenderer::DrawPicture(const DrawItem& d, const View& view) {
   SDL_SetTextureColorMod(tex, r, g, b);
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(r_, tex, nullptr, &dst);
+  if (!box) {
+    SDL_RenderCopy(r_, tex, nullptr, &dst);
+    return;
+  }
+  // The box at its share of the whole picture's place: every pixel the whole covers there samples
+  // the same texels (the filter's weights may round a level apart), and those outside it only
+  // clear ones, which paint nothing.
+  const double sx = static_cast<double>(dst.w) / e->fullW, sy = static_cast<double>(dst.h) / e->fullH;
+  const SDL_FRect part{static_cast<float>(dst.x + e->boxX * sx), static_cast<float>(dst.y + e->boxY * sy),
+                       static_cast<float>(e->w * sx), static_cast<float>(e->h * sy)};
+  SDL_RenderCopyF(r_, tex, nullptr, &part);
 }
 
 const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, const SDL_Rect& dst) {
@@ -304,7 +419,7 @@ const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, co
   e.askedLarger = true;
   const SDL_Point fitted = FittedSize(p.width, p.height, fit_);
   // Not enough at the window's fit (a picture zoomed past the window): decoded whole from now on.
-  if (fitted.x + 2 < dst.w || fitted.y + 2 < dst.h || (fitted.x <= e.w && fitted.y <= e.h)) p.fitToWindow = false;
+  if (fitted.x + 2 < dst.w || fitted.y + 2 < dst.h || (fitted.x <= e.fullW && fitted.y <= e.fullH)) p.fitToWindow = false;
   // The texture stays and shows until the new pixels come: the element never shows a hole.
   p.inTexture = false;
   return nullptr;

@@ -51,10 +51,19 @@ class CanvasRenderer {
   // Pixels the picture textures hold, 4 bytes each (their scaled copies left out).
   std::size_t pictureTextureBytes() const;
   void SetUnseenMs(Uint64 ms) { unseenMs_ = ms; }
+  void SetCoveredMs(Uint64 ms) { coveredMs_ = ms; }
+  // Decodes a picture file now, on this thread, as the loaders would (fitted to the window when
+  // asked): a picture whose texture went while it lay under an opaque cover is back for the frame
+  // that shows it again.
+  std::function<std::shared_ptr<SurfacePixels>(const std::string& file, bool fit)> decodeNow;
   void SetUnseenBytes(std::size_t bytes) { unseenBytes_ = bytes; }
   // Whether decoded copies were let go of since the last call.
   bool TakeFreedCopies() { return std::exchange(freedCopies_, false); }
   std::size_t glyphTextureCount() const { return glyphs_.size(); }
+  // Textures made for pictures decoded on need (each after a decode), and frames that had a
+  // picture on screen with nothing to draw it from yet (a decode still on its way), so far.
+  std::uint64_t onNeedTexturesMade() const { return onNeedMade_; }
+  std::uint64_t framesMissingAPicture() const { return framesMissing_; }
 
  private:
   // A copy of a picture at the pixel size and tint it is drawn with, for the software renderer,
@@ -68,7 +77,11 @@ class CanvasRenderer {
   struct Entry {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
-    int w = 0, h = 0;
+    int w = 0, h = 0;  // the texture's pixels
+    // The decoded picture the texture holds the visible box of (at boxX, boxY), or all of.
+    int fullW = 0, fullH = 0;
+    int boxX = 0, boxY = 0;
+    bool trimmed() const { return w != fullW || h != fullH; }
     bool opaque = false;
     bool changing = false;  // its pixels have changed (video): no scaled copies
     std::vector<Scaled> scaled;
@@ -79,7 +92,13 @@ class CanvasRenderer {
     // Made smaller than the picture to fit the window: its file, to decode it again larger.
     bool fitted = false;
     bool askedLarger = false;
+    std::string file;  // also kept for a picture decoded on need: it can be decoded again now
+    Uint64 coveredSince = 0;  // SDL ticks since it lay under an opaque cover; 0 while it shows
+  };
+  // A picture decoded on need whose texture went while covered: decoded again when it shows.
+  struct Covered {
     std::string file;
+    bool fit = false;
   };
 
   void DrawPicture(const DrawItem& d, const View& view);
@@ -94,8 +113,13 @@ class CanvasRenderer {
   void DrawText(const DrawItem& d, const View& view);
   Entry* EntryFor(const Picture& p);
   void EvictUnseen();
+  std::size_t FirstShown(const DrawList& list, const View& view, const View& cover, const SDL_Rect& canvas);
+  void ReleaseCovered(const DrawList& list, std::size_t firstShown, Uint64 now);
+  void Uncover(const DrawList& list, std::size_t firstShown);
   SDL_Texture* ScaledFor(Entry& e, const SurfacePixels& px, int w, int h, std::uint32_t tint);
   static void DestroyEntry(Entry& e);
+  static bool SameShape(const Entry& e, const SurfacePixels& px);
+  static void TakeShape(Entry& e, const SurfacePixels& px);
 
   SDL_Renderer* r_;
   bool software_ = false;
@@ -107,6 +131,8 @@ class CanvasRenderer {
   std::unordered_map<std::uint64_t, Whole> wholeCopies_;
   std::uint64_t frame_ = 0;
   bool freedCopies_ = false;
+  std::uint64_t onNeedMade_ = 0, framesMissing_ = 0;
+  bool missing_ = false;  // this frame
   // A picture not drawn for this long gives its texture back; drawing it again decodes it again
   // (a few milliseconds on a loader thread, the element showing its old picture meanwhile).
   // Long enough that a face or an emoticon used a line or two apart stays.
@@ -116,6 +142,12 @@ class CanvasRenderer {
   // otherwise keep every picture of the last seconds, and a small face or emoticon stays all the
   // same. About one background at the window's size.
   std::size_t unseenBytes_ = 4u << 20;
+  // Pictures decoded on need that lie this long under a picture or box painting the whole window
+  // opaque (the background and the bodies under an event picture) give their textures back;
+  // shown again, they are decoded on the spot for that frame. Long enough that a curtain drawn
+  // over a change of scene keeps what it covers.
+  Uint64 coveredMs_ = 3000;
+  std::unordered_map<std::uint64_t, Covered> covered_;
 };
 
 }  // namespace rt::sdl

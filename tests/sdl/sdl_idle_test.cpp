@@ -247,6 +247,90 @@ TEST_F(SdlIdleTest, PicturesOffScreenPastTheirBudgetGiveBackTheirTexturesDrawnLo
   ASSERT_TRUE(StepUntil([&] { return held(0) && platform->pictureTextureCount() == 3; }));
 }
 
+// Pictures decoded on need that lie long enough under a picture painting the whole window opaque
+// (the background and a body under an event picture) give their textures back without being
+// decoded again meanwhile, and the frame that shows them again has them, drawn as before. What
+// leaves a pixel of the window showing covers nothing.
+class SdlCoveredTest : public SdlIdleTest {
+ protected:
+  SdlCoveredTest() { renderer = "opengl"; }
+  void WriteFile(const std::string& name, int w, int h, bool clearMargins) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool clear = clearMargins && (x < w / 4 || x >= w * 3 / 4);
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            (clear ? 0u : 0xFF000000u) | static_cast<Uint32>(x * 255 / w) << 16 | static_cast<Uint32>(y * 255 / h) << 8 | 0x50;
+      }
+    IMG_SavePNG(s, (dir / name).c_str());
+    SDL_FreeSurface(s);
+  }
+};
+
+TEST_F(SdlCoveredTest, PicturesUnderAnOpaqueCoverGiveBackTheirTexturesAndAreBackWhenShown) {
+  WriteFile("bg.png", 1920, 1080, false);
+  WriteFile("body.png", 600, 1200, true);
+  auto bg = engine->assets().LoadPictureOnNeed("bg.png");
+  auto body = engine->assets().LoadPictureOnNeed("body.png");
+  rt::Object* cover = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    Box(s.root(), "Background", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight}).Add<rt::Image>().fillsScreen = true;
+    Box(s.root(), "Body", {200, 0}, {540, 1080}).Add<rt::Image>();
+    cover = &Box(s.root(), "Cover", {0, 0}, {rt::kCanvasWidth, rt::kCanvasHeight});
+    auto& img = cover->Add<rt::Image>();
+    img.picture = Gradient(64, 36);
+    img.fillsScreen = true;
+    cover->SetActive(false);
+  });
+  ASSERT_TRUE(StepUntil([&] { return bg.IsDone() && body.IsDone(); }));
+  rt::Object& root = engine->activeScene()->root();
+  root.Find("Background")->Get<rt::Image>()->picture = bg.Result();
+  root.Find("Body")->Get<rt::Image>()->picture = body.Result();
+  ASSERT_TRUE(StepUntil([&] { return platform->pictureTextureCount() == 2; }));
+  Step();
+  rt::sdl::CanvasImage before;
+  ASSERT_TRUE(platform->CapturePresented(before));
+  platform->SetCoveredPictureSeconds(0);
+
+  // Nearly covering: everything stays.
+  rt::Image& top = *cover->Get<rt::Image>();
+  const struct {
+    const char* what;
+    rt::Color color;
+    rt::Vec2 size;
+  } nearly[] = {
+      {"a cover not quite opaque", rt::Color{1, 1, 1, 0.99f}, {rt::kCanvasWidth, rt::kCanvasHeight}},
+      {"a cover a pixel short", rt::Color::White(), {rt::kCanvasWidth - 4, rt::kCanvasHeight}},
+  };
+  cover->SetActive(true);
+  for (const auto& n : nearly) {
+    top.color = n.color;
+    cover->size = n.size;
+    Step(3);
+    EXPECT_EQ(platform->pictureTextureCount(), 3u) << n.what;
+  }
+
+  top.color = rt::Color::White();
+  cover->size = {rt::kCanvasWidth, rt::kCanvasHeight};
+  Step(3);
+  EXPECT_EQ(platform->pictureTextureCount(), 1u) << "only the cover keeps its texture";
+  for (const auto& h : {bg.Result(), body.Result()}) {
+    EXPECT_FALSE(h->pixels);
+    EXPECT_FALSE(h->decoding) << "not decoded again while covered";
+  }
+  Step(10);
+  EXPECT_EQ(platform->pictureTextureCount(), 1u);
+
+  cover->SetActive(false);
+  Step();
+  EXPECT_EQ(platform->pictureTextureCount(), 3u) << "back on the frame that shows them";
+  rt::sdl::CanvasImage after;
+  ASSERT_TRUE(platform->CapturePresented(after));
+  EXPECT_TRUE(before.pixels == after.pixels) << "drawn as before";
+  EXPECT_FALSE(log->Contains("그림을 풀 수 없습니다"));
+}
+
 TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlaceEmpty) {
   std::ofstream(dir / "broken.png") << "not a picture";
   auto missing = engine->assets().LoadPictureOnNeed("nowhere.png");

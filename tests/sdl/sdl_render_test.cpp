@@ -137,6 +137,109 @@ TEST_P(SdlOneColourTest, DrawsAsWholeFromOnePixel) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlOneColourTest, testing::Values("software", "opengl"));
 
+// A figure in wide clear margins keeps only its visible box (and a clear pixel round it) in its
+// texture, yet draws as the same figure kept whole does (its twin, kept whole by faint corners),
+// away from those corners: stretched by odd factors, tinted and half faded, at the picture's own
+// size and fitted to the window, in what the window shows and in a canvas-sized screenshot.
+class SdlClearMarginTest : public SdlTest {
+ protected:
+  SdlClearMarginTest() { renderer = "opengl"; }
+  // A soft-edged, shaded ellipse in the middle third of a w x h picture; `faint` also colours its
+  // corners all but clear.
+  std::filesystem::path WriteFigure(const std::string& name, int w, int h, bool faint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double dx = (x - w / 2.0) / (w / 6.0), dy = (y - h * 0.55) / (h / 3.0), d = std::sqrt(dx * dx + dy * dy);
+        const int a = std::clamp(static_cast<int>((1.15 - d) * 6 * 255), 0, 255);
+        Uint32 p = static_cast<Uint32>(a) << 24 | static_cast<Uint32>(40 + x * 200 / w) << 16 |
+                   static_cast<Uint32>(220 - y * 180 / h) << 8 | static_cast<Uint32>((x * 7 + y * 3) % 256);
+        if (faint && (x < 4 || x >= w - 4) && (y < 4 || y >= h - 4)) p = 0x08FFFFFF;
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = p;
+      }
+    const auto path = dir / name;
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+  }
+  rt::Picture Decode(const std::filesystem::path& p, bool fit) {
+    auto pic = std::make_shared<rt::PictureData>();
+    pic->fitToWindow = fit;
+    std::string error;
+    EXPECT_TRUE(platform->DecodePicture(p.string(), *pic, error)) << error;
+    return pic;
+  }
+  // The largest difference in a colour channel between the left and the right half, the faint
+  // corners' surroundings left out (`corners`, in image pixels).
+  static int LargestDifference(const rt::sdl::CanvasImage& img, const std::vector<std::pair<int, int>>& corners,
+                               int margin) {
+    int most = 0;
+    const int half = img.width / 2;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < half; ++x) {
+        if (std::any_of(corners.begin(), corners.end(), [&](auto c) {
+              return x >= c.first - margin && x < c.first + margin && y >= c.second - margin && y < c.second + margin;
+            }))
+          continue;
+        const Rgb a = ToRgb(img.At(x, y)), b = ToRgb(img.At(x + half, y));
+        most = std::max({most, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    return most;
+  }
+};
+
+TEST_F(SdlClearMarginTest, AFigureKeptAsItsVisibleBoxDrawsAsTheWholePicture) {
+  const rt::Picture small = Decode(WriteFigure("small.png", 300, 420, false), false);
+  const rt::Picture smallTwin = Decode(WriteFigure("small_twin.png", 300, 420, true), false);
+  const rt::Picture body = Decode(WriteFigure("body.png", 600, 1200, false), true);
+  const rt::Picture bodyTwin = Decode(WriteFigure("body_twin.png", 600, 1200, true), true);
+  const auto* box = rt::sdl::PixelsOf(*small);
+  ASSERT_TRUE(box && box->surface && rt::sdl::PixelsOf(*body) && rt::sdl::PixelsOf(*smallTwin));
+  EXPECT_LT(box->surface->w, 150) << "only the visible box is kept";
+  EXPECT_LT(rt::sdl::PixelsOf(*body)->surface->w, 150) << "fitted to the window, then cut to its box";
+  EXPECT_EQ(rt::sdl::PixelsOf(*smallTwin)->surface->w, 300) << "the twin is kept whole";
+  EXPECT_EQ(body->width, 600) << "the picture keeps its own size";
+  // Each pair sits half the canvas apart, a whole number of pixels in the window and the canvas.
+  struct Place {
+    rt::Picture pic, twin;
+    rt::Vec2 at, size;
+    rt::Color tint;
+  };
+  const std::vector<Place> places{
+      {small, smallTwin, {-800, 200}, {300, 420}, rt::Color{1, 1, 1, 1}},
+      {small, smallTwin, {-560, 150}, {333, 517}, rt::Color{1, 0.7f, 0.4f, 0.5f}},
+      {small, smallTwin, {-700, -330}, {171, 229}, rt::Color{1, 1, 1, 1}},
+      {body, bodyTwin, {-250, 0}, {470, 940}, rt::Color{1, 1, 1, 1}},
+      {body, bodyTwin, {-230, -100}, {377, 755}, rt::Color{0.8f, 1, 1, 0.6f}},
+  };
+  Load([&](rt::Scene& sc) {
+    Backdrop(sc, rt::Color{0.2f, 0.35f, 0.5f, 1});
+    int i = 0;
+    for (const Place& p : places)
+      for (auto [pic, dx] : {std::pair{p.pic, 0.0f}, std::pair{p.twin, 960.0f}}) {
+        auto& img = Box(sc.root(), "Figure" + std::to_string(i++), {p.at.x + dx, p.at.y}, p.size).Add<rt::Image>();
+        img.picture = pic;
+        img.color = p.tint;
+      }
+  });
+  Step(3);
+  // The faint corners of each place, in canvas pixels.
+  std::vector<std::pair<int, int>> corners;
+  for (const Place& p : places)
+    for (float sx : {-0.5f, 0.5f})
+      for (float sy : {-0.5f, 0.5f})
+        corners.emplace_back(static_cast<int>(p.at.x + sx * p.size.x + rt::kCanvasWidth / 2),
+                             static_cast<int>(rt::kCanvasHeight / 2 - p.at.y - sy * p.size.y));
+  rt::sdl::CanvasImage shown;
+  ASSERT_TRUE(platform->CapturePresented(shown));
+  std::vector<std::pair<int, int>> shownCorners;
+  for (auto [x, y] : corners) shownCorners.emplace_back(x / 2, y / 2);
+  // The box's texture coordinates are computed from other numbers than the whole's, so the
+  // filter's weights may round a level apart; anything more is a picture out of place.
+  EXPECT_LE(LargestDifference(shown, shownCorners, 12), 1) << "in the window";
+  EXPECT_LE(LargestDifference(Capture(), corners, 24), 1) << "in a canvas-sized screenshot";
+}
+
 TEST_F(SdlRenderTest, DecodesJpegPictures) {
   rt::PictureData pic;
   std::string error;
