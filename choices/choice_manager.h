@@ -63,8 +63,9 @@ class ChoiceManager : public rt::Behaviour {
   // The file the panel shows (or showed last).
   const std::string& fileName() const { return fileName_; }
 
-  // Developer hooks for trying the panel by hand; nothing in the game calls them.
-  void TEST();
+  // Developer hooks for trying the panel by hand; nothing in the game calls them. The name in
+  // brackets is out of reach of a test framework's TEST macro.
+  void (TEST)();
   void TEST2();
 
  private:

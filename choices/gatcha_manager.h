@@ -92,7 +92,8 @@ class GatchaManager : public rt::Behaviour {
   void RerollRefused();
 
   // Developer hook for trying the gacha by hand; nothing in the game calls it.
-  void TEST();
+  // In brackets, out of reach of a test framework's TEST macro.
+  void (TEST)();
 
  private:
   rt::FadeGroup* PanelGroup() const;
