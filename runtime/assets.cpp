@@ -214,6 +214,15 @@ struct Assets::Memo {
   std::map<std::string, KeptText, std::less<>> texts;
   std::size_t textBytes = 0;
   static constexpr std::size_t kTextBytes = 1 << 20;
+
+  // What is known holds below one root only.
+  void ForRoot(const fs::path& r) {
+    if (root == r) return;
+    root = r;
+    resolved.clear();
+    texts.clear();
+    textBytes = 0;
+  }
 };
 
 std::shared_ptr<Assets::Memo> Assets::NewMemo() { return std::make_shared<Memo>(); }
@@ -221,12 +230,7 @@ std::shared_ptr<Assets::Memo> Assets::NewMemo() { return std::make_shared<Memo>(
 void Assets::ShareMemo(std::shared_ptr<Memo> memo) {
   if (!memo) return;
   memo_ = std::move(memo);
-  if (memo_->root != root_) {
-    memo_->root = root_;
-    memo_->resolved.clear();
-    memo_->texts.clear();
-    memo_->textBytes = 0;
-  }
+  memo_->ForRoot(root_);
 }
 
 Assets::Assets() : memo_(NewMemo()), impl_(std::make_unique<Impl>()) {}
@@ -236,12 +240,7 @@ Assets::~Assets() {
 
 void Assets::SetRoot(const fs::path& root) {
   root_ = root;
-  if (memo_->root != root_) {
-    memo_->root = root_;
-    memo_->resolved.clear();
-    memo_->texts.clear();
-    memo_->textBytes = 0;
-  }
+  memo_->ForRoot(root_);
   std::error_code ec;
   canonicalRoot_ = fs::weakly_canonical(root_, ec);
   if (rootFd_ >= 0) ::close(rootFd_);

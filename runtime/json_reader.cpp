@@ -82,6 +82,20 @@ bool JsonReader::ReadBool(bool& out) {
   return false;
 }
 
+char ShortEscape(char letter) {
+  switch (letter) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+  }
+}
+
 bool JsonReader::ReadString(std::string& out) {
   SkipSpace();
   if (p_ == end_ || *p_ != '"') return false;
@@ -139,15 +153,12 @@ bool JsonReader::ReadEscaped(const char* run, std::string& out) {
     if (end_ - q < 2) return false;
     const char e = q[1];
     q += 2;
+    if (const char plain = ShortEscape(e)) {
+      out += plain;
+      run = q;
+      continue;
+    }
     switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
       case 'u': {
         const int first = CodeUnit(q, end_);
         if (first < 0) return false;

@@ -26,6 +26,9 @@ bool ValidUtf8(std::string_view s);
 // One sequence of two to four bytes at `at` (a byte of 0x80 or more) by the same rules: the byte
 // after it, or null when the sequence is damaged or cut off before `end`.
 const char* Utf8Sequence(const char* at, const char* end);
+// The character a one-letter escape stands for (the letter after the backslash: " \ / b f n r
+// t); 0 for any other letter, the four-digit \u included.
+char ShortEscape(char letter);
 
 class JsonReader {
  public:

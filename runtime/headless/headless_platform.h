@@ -29,7 +29,7 @@ class HeadlessPlatform : public Platform {
     std::map<std::string, Measured, std::less<>> pictures, clips;
   };
 
-  explicit HeadlessPlatform(std::shared_ptr<Memo> memo = std::make_shared<Memo>());
+  explicit HeadlessPlatform(std::shared_ptr<Memo> memo = nullptr);  // none: a memo of its own
   ~HeadlessPlatform() override;
   const char* name() const override { return "headless"; }
 

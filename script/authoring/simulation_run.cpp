@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/json_reader.h"
 #include "state/day_manager.h"
 #include "state/player_data_controller.h"
 
@@ -60,17 +61,9 @@ bool ReadFlat(std::string_view line, TranscriptReader::Fields& out) {
       i = run + 1;
       if (line[run] == '"') return true;
       if (i >= n) return false;
-      switch (line[i++]) {
-        case '"': into += '"'; break;
-        case '\\': into += '\\'; break;
-        case '/': into += '/'; break;
-        case 'b': into += '\b'; break;
-        case 'f': into += '\f'; break;
-        case 'n': into += '\n'; break;
-        case 'r': into += '\r'; break;
-        case 't': into += '\t'; break;
-        default: return false;
-      }
+      const char plain = rt::detail::ShortEscape(line[i++]);
+      if (!plain) return false;  // \u and anything unknown go to the full parser
+      into += plain;
     }
   };
   out.count = 0;
