@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <cmath>
@@ -50,6 +51,8 @@ Headless player:
   --visit-phone        also open the phone at the first tap wait of each day, show each
                        screen its buttons reach and close it again
   --max-frames N       stop after N frames
+  --events A,B,…       write only these transcript events (and always end), for a reader
+                       that needs a few of them
   --idle-seconds S     stop when the player had nothing to do for S seconds (default: 30)
   --scratch-data       the data folder is thrown away after the run (a simulation): saves
                        wait for no disk and survive no crash, and the transcript and the
@@ -145,6 +148,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (o.choose != "first" && o.choose != "random" &&
           !(ParseInt(o.choose, n) && n >= 0 && n <= std::numeric_limits<int>::max())) {
         error = "--choose must be first, random or a button number";
+        return std::nullopt;
+      }
+    } else if (a == "--events") {
+      if (!value(v)) return std::nullopt;
+      o.events.clear();
+      for (std::size_t at = 0; at <= v.size();) {
+        const std::size_t comma = std::min(v.find(',', at), v.size());
+        o.events.push_back(v.substr(at, comma - at));
+        at = comma + 1;
+      }
+      if (std::find(o.events.begin(), o.events.end(), std::string()) != o.events.end()) {
+        error = "--events needs event names separated by commas";
         return std::nullopt;
       }
     } else if (a == "--ads") {

@@ -18,6 +18,7 @@ struct Options {
   std::string scene = "logo";
   bool autoplay = false;
   std::string choose = "first";
+  std::vector<std::string> events;  // headless: the only transcript events written; empty: all
   bool skip = false;
   bool visitPhone = false;
   long long maxFrames = 0;      // 0 = no limit

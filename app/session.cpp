@@ -144,8 +144,12 @@ int RunHeadless(const Options& o, Batch* batch = nullptr) {
   const bool inBlocks = o.scratchData && !o.watch;
   // Taken off before the blocks go, whichever way this returns.
   struct Detach {
-    ~Detach() { rt::Transcript::Instance().SetLineSink(nullptr); }
+    ~Detach() {
+      rt::Transcript::Instance().SetLineSink(nullptr);
+      rt::Transcript::Instance().Only({});
+    }
   } detach;
+  rt::Transcript::Instance().Only(o.events);
   if (inBlocks)
     rt::Transcript::Instance().SetLineSink([&blocks](std::string_view line) { blocks.Add(line); });
   else

@@ -22,7 +22,16 @@ void Transcript::SetLineSink(std::function<void(std::string_view)> sink) {
   if (lineSink_) sink_ = nullptr;
 }
 
+void Transcript::Only(std::vector<std::string> events) { only_ = std::move(events); }
+
+bool Transcript::Wants(std::string_view event) const {
+  if (!enabled()) return false;
+  if (only_.empty() || event == "end") return true;
+  return std::find(only_.begin(), only_.end(), event) != only_.end();
+}
+
 void Transcript::Emit(const std::string& event, Json fields) {
+  if (!Wants(event)) return;
   if (sink_) {
     Json j = Json::object();
     j["event"] = event;
@@ -46,7 +55,7 @@ void Transcript::EmitLine(std::string_view line) {
   }
 }
 
-Event::Event(std::string_view name) : on_(Transcript::Instance().enabled()) {
+Event::Event(std::string_view name) : on_(Transcript::Instance().Wants(name)) {
   if (!on_) return;
   line_.reserve(160);
   line_ = "{\"event\":";

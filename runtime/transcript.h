@@ -24,6 +24,10 @@ class Transcript {
   void SetSink(std::function<void(const Json&)> sink);
   void SetLineSink(std::function<void(std::string_view)> sink);
   bool enabled() const { return static_cast<bool>(sink_) || static_cast<bool>(lineSink_); }
+  // Only these kinds are written from now on (all when empty), and always "end", which closes
+  // a run's transcript. A reader that needs a few kinds spares the game the rest.
+  void Only(std::vector<std::string> events);
+  bool Wants(std::string_view event) const;
   // `event` names the kind; `fields` are added after it in their order.
   void Emit(const std::string& event, Json fields = Json::object());
   // A whole event's line, as Event writes it.
@@ -32,6 +36,7 @@ class Transcript {
  private:
   std::function<void(const Json&)> sink_;
   std::function<void(std::string_view)> lineSink_;
+  std::vector<std::string> only_;
 };
 
 inline void Report(const std::string& event, Json fields = Json::object()) {

@@ -40,8 +40,12 @@ std::string_view EventOf(std::string_view line) {
 }
 
 bool Wanted(std::string_view event) {
-  return event == "scenario" || event == "day" || event == "stat" || event == "trait" || event == "log" ||
-         event == "end";
+  for (std::string_view rest = TranscriptReader::kEvents; !rest.empty();) {
+    const std::size_t comma = std::min(rest.find(','), rest.size());
+    if (rest.substr(0, comma) == event) return true;
+    rest.remove_prefix(std::min(comma + 1, rest.size()));
+  }
+  return false;
 }
 
 // The game writes each event as one flat object of strings, integers and booleans. Such a line

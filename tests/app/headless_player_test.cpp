@@ -66,6 +66,24 @@ TEST_F(HeadlessPlayer, RunsInOneProcessPlayWhatEachPlaysAlone) {
   }
 }
 
+// A reader that asks for a few kinds of event gets exactly those of the same play, and the end.
+TEST_F(HeadlessPlayer, EventsKeepsOnlyTheKindsAskedForAndTheEnd) {
+  const std::string common = " --headless --autoplay --scene game --seed 5 --scratch-data --frame-time 0.5 --max-frames 1500";
+  const GameRun all = RunGame("--data-dir " + (data / "all").string() + common);
+  const GameRun some = RunGame("--events scenario,stat,day --data-dir " + (data / "some").string() + common);
+  ASSERT_EQ(all.status, 0);
+  ASSERT_EQ(some.status, 0);
+  std::vector<rt::Json> expected;
+  for (const auto& e : all.events)
+    if (e["event"] == "scenario" || e["event"] == "stat" || e["event"] == "day" || e["event"] == "end")
+      expected.push_back(e);
+  ASSERT_GT(expected.size(), 10u);
+  ASSERT_LT(expected.size(), all.events.size());
+  EXPECT_EQ(some.events, expected);
+  const GameRun refused = RunGame("--headless --events day,,stat --data-dir " + data.string());
+  EXPECT_NE(refused.status, 0);
+}
+
 TEST_F(HeadlessPlayer, SetPrefsAreTypedAndPrintPrefsShowsThem) {
   GameRun r = RunGame("--headless --data-dir " + data.string() +
                   " --set-pref Day=57 --set-pref Scenario=JY_ep1 --set-pref Neg=-3 --set-pref Mixed=12a --print-prefs");

@@ -274,6 +274,17 @@ TEST(Simulate, EachRunIsTheYearTheHeadlessGamePlaysWithThatSeed) {
   EXPECT_EQ(j["perRun"][1]["seed"], 12);
   EXPECT_EQ(j["perRun"][1]["ending"], ending);
 
+  // Without kept transcripts the games write only the events the report reads: the same report.
+  const auto lean = authoring_test::RunProgram(
+      {AUTHOR_EXE, "simulate", GAME_CONTENT_DIR, "--runs", "8", "--seed", "11", "--jobs", "1", "--json"}, scratch);
+  ASSERT_EQ(lean.status, 0) << lean.err;
+  auto leanJson = nlohmann::json::parse(lean.out, nullptr, false);
+  ASSERT_TRUE(leanJson.is_object()) << lean.out;
+  auto full = j;
+  full.erase("seconds");
+  leanJson.erase("seconds");
+  EXPECT_EQ(leanJson, full);
+
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }

@@ -102,15 +102,21 @@ bool Simulator::Play(SimulationReport& report) {
       if (!o_.transcripts.empty())
         kept[i].open(o_.transcripts / ("run-" + std::to_string(seedOf(i)) + ".jsonl"), std::ios::binary);
     }
-    return std::vector<std::string>{o_.game.string(), "--headless", "--autoplay", "--scene", "game",
-                                    "--seed", std::to_string(seedOf(first)), "--runs", std::to_string(count),
-                                    "--choose", o_.choose, "--content", o_.content.string(), "--data-dir",
-                                    dataOf(first).string(),
-                                    // A run's folder is removed when it ends: nothing there to keep safe.
-                                    "--scratch-data",
-                                    "--frame-time", ExactText(o_.frameTime), "--text-speed",
-                                    ExactText(o_.textSpeed), "--max-frames",
-                                    std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
+    std::vector<std::string> argv{o_.game.string(), "--headless", "--autoplay", "--scene", "game",
+                                  "--seed", std::to_string(seedOf(first)), "--runs", std::to_string(count),
+                                  "--choose", o_.choose, "--content", o_.content.string(), "--data-dir",
+                                  dataOf(first).string(),
+                                  // A run's folder is removed when it ends: nothing there to keep safe.
+                                  "--scratch-data",
+                                  "--frame-time", ExactText(o_.frameTime), "--text-speed",
+                                  ExactText(o_.textSpeed), "--max-frames",
+                                  std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
+    // The report reads a few kinds of event; transcripts kept for the writer hold them all.
+    if (o_.transcripts.empty()) {
+      argv.push_back("--events");
+      argv.emplace_back(TranscriptReader::kEvents);
+    }
+    return argv;
   };
   pool.onOutput = [&](std::size_t i, std::string_view line) {
     readers[i]->Feed(line);
