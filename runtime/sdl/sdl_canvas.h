@@ -39,6 +39,11 @@ std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s);
 // The same for a surface known to be ARGB8888 already (made so by this code): not converted.
 std::shared_ptr<SurfacePixels> AdoptArgbSurface(SDL_Surface* s);
 
+// Every texture of the backend is made through these, which leave the renderer's kept state
+// true to the driver's (see the definition). Null when SDL cannot make one.
+SDL_Texture* NewTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h);
+SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s);
+
 // Canvas to target pixels: scaled to fit the target less its insets (the safe area) and
 // centred there; what is left over is bars.
 struct View {

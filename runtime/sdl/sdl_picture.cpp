@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 // jpeglib.h wants the size types declared first.
@@ -233,6 +234,32 @@ SDL_Surface* StretchTo(SDL_Surface* s, SDL_Point size) {
 SurfacePixels::SurfacePixels(SDL_Surface* s) : surface(s) {}
 SurfacePixels::~SurfacePixels() {
   if (surface) SDL_FreeSurface(surface);
+}
+
+namespace {
+
+// SDL's desktop OpenGL renderer, drawing with the fixed pipeline, switches texturing off as it
+// makes a texture without noting so in the state it keeps from draw to draw: the next textured
+// draw would come out in plain colour. Draws already queued are sent before the texture is
+// made, and afterwards SDL is told the texture is unbound, which it does note.
+template <typename Make>
+SDL_Texture* MadeWithStateKept(SDL_Renderer* r, Make make) {
+  SDL_RendererInfo info{};
+  const bool gl = SDL_GetRendererInfo(r, &info) == 0 && info.name && std::string_view(info.name) == "opengl";
+  if (gl) SDL_RenderFlush(r);
+  SDL_Texture* t = make();
+  if (gl && t) SDL_GL_UnbindTexture(t);
+  return t;
+}
+
+}  // namespace
+
+SDL_Texture* NewTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h) {
+  return MadeWithStateKept(r, [&] { return SDL_CreateTexture(r, format, access, w, h); });
+}
+
+SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
+  return MadeWithStateKept(r, [&] { return SDL_CreateTextureFromSurface(r, s); });
 }
 
 std::shared_ptr<SurfacePixels> AdoptSurface(SDL_Surface* s) {

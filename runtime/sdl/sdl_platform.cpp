@@ -141,7 +141,7 @@ struct SdlPlatform::Impl {
   bool Capture(const View& view, CanvasImage& out) {
     const int w = view.targetW, h = view.targetH;
     if (!renderer) return false;
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* target = NewTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) {
       Debug(std::string("캡처할 캔버스가 없습니다: ") + SDL_GetError());
       return false;
@@ -205,6 +205,13 @@ SdlPlatform::SdlPlatform() {
   // library SDL keeps to GLX. The library stays loaded for SDL to find it so.
   static void* const egl = ::dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
   if (egl) SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
+  // The desktop OpenGL renderer compiles a dozen shader programs when it starts, most of them
+  // for video formats the game never hands it (its clips come as RGB frames); each one a
+  // software GL keeps costs about a megabyte for the life of the window. The fixed pipeline
+  // draws everything the game draws (textures tinted and faded, the four blend modes, coloured
+  // geometry) and the driver builds only what is drawn. A phone's GLES renderer has no such
+  // choice and ignores this.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
   // The first start of any part of SDL looks for the session bus, once for the process, and no
   // hint stops it. Without a session (a build machine, a bare desktop), libdbus forks a helper to
   // launch a bus and reads its answer from a pipe; a child forked while another thread holds a

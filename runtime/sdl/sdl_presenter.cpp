@@ -68,7 +68,7 @@ bool Presenter::Present(CanvasRenderer& canvas, const DrawList& before, const Dr
 SDL_Texture* Presenter::Shown(const View& v) {
   if (shown_ && shownW_ == v.targetW && shownH_ == v.targetH) return shown_;
   if (shown_) SDL_DestroyTexture(shown_);
-  shown_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.targetW, v.targetH);
+  shown_ = NewTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, v.targetW, v.targetH);
   shownW_ = v.targetW;
   shownH_ = v.targetH;
   drawWhole_ = true;

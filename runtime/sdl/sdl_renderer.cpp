@@ -238,7 +238,7 @@ CanvasRenderer::Entry* CanvasRenderer::EntryFor(const Picture& pic) {
   }
   if (!px || !px->surface) return nullptr;
   Entry& e = textures_[p.id];
-  e.texture = SDL_CreateTextureFromSurface(r_, px->surface);
+  e.texture = NewTexture(r_, px->surface);
   e.version = p.version;
   if (!e.texture) {
     textures_.erase(p.id);
@@ -348,7 +348,7 @@ SDL_Texture* CanvasRenderer::ScaledFor(Entry& e, const SurfacePixels& px, int w,
       }
     }
   }
-  if (ok) it->texture = SDL_CreateTextureFromSurface(r_, dst);
+  if (ok) it->texture = NewTexture(r_, dst);
   SDL_FreeSurface(dst);
   return it->texture;
 }
@@ -407,7 +407,7 @@ const CanvasRenderer::Whole* CanvasRenderer::Larger(Entry& e, PictureData& p, co
     auto [it, made] = wholeCopies_.try_emplace(p.id);
     if (made && decodeWhole)
       if (auto px = decodeWhole(e.file); px && px->surface) {
-        it->second.texture = SDL_CreateTextureFromSurface(r_, px->surface);
+        it->second.texture = NewTexture(r_, px->surface);
         it->second.opaque = px->opaque;
         if (it->second.texture) SDL_SetTextureScaleMode(it->second.texture, SDL_ScaleModeLinear);
       }

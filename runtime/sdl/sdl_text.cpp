@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/log.h"
+#include "runtime/sdl/sdl_canvas.h"
 
 namespace rt::sdl {
 
@@ -117,7 +118,7 @@ const Glyph& GlyphCache::Get(SDL_Renderer* r, char32_t cp, int px, bool bold, st
   g.ascent = TTF_FontAscent(f);
   g.w = s->w;
   g.h = s->h;
-  g.texture = SDL_CreateTextureFromSurface(r, s);
+  g.texture = NewTexture(r, s);
   SDL_FreeSurface(s);
   if (g.texture) {
     SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);

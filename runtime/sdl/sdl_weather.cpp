@@ -61,7 +61,7 @@ SDL_Texture* MakeSprite(SDL_Renderer* r, int size, float edgePower) {
       row[x] = ab << 24 | 0xFFFFFFu;
     }
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_Texture* t = NewTexture(r, s);
   SDL_FreeSurface(s);
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
@@ -225,7 +225,7 @@ void WeatherRenderer::DrawSmoke(SDL_Renderer* r, const WeatherFrame& w, const Co
   const int th = software_ ? std::max(1, all.h) : kFieldH;
   if (!haze_ || hazeW_ != tw || hazeH_ != th) {
     if (haze_) SDL_DestroyTexture(haze_);
-    haze_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    haze_ = NewTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
     hazeW_ = tw;
     hazeH_ = th;
     if (!haze_) return;
