@@ -498,7 +498,7 @@ void SdlPlatform::Render(const DrawList& list) {
     im.shownCanvas = c;
     im.DrawWholeNext();
   }
-  im.still = !im.presenter->Present(*im.canvas, before, list, view);
+  im.still = !im.presenter->Present(*im.canvas, before, list, view) && !im.presenter->held();
   before.Clear();
   im.Drain();
 }

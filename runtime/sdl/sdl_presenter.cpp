@@ -17,6 +17,23 @@ namespace {
 constexpr double kPartialShare = 0.5;
 // Small changes seen kept in the back buffer before it is trusted to keep them.
 constexpr int kKeptToTrust = 3;
+// The longest frames wait for their pictures before they are presented without them: a decode
+// that takes longer must not stop the window.
+constexpr Uint64 kPictureWaitMs = 100;
+
+// Whether the list shows, inside the window, a picture whose decode on need is still in flight:
+// drawn now, the frame would have a hole where it goes.
+bool AwaitsPicture(const DrawList& list, const View& v) {
+  const SDL_Rect all{0, 0, v.targetW, v.targetH};
+  for (const DrawItem& d : list.items) {
+    if (d.kind != DrawItem::Kind::Picture || !d.picture) continue;
+    const PictureData& p = *d.picture;
+    if (!p.onNeed || !p.decoding || p.pixels || p.inTexture) continue;
+    const SDL_Rect dst = (d.fillsScreen ? v.Cover() : v).Pixels(d.rect);
+    if (SDL_HasIntersection(&dst, &all)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 Presenter::Presenter(SDL_Renderer* renderer) : r_(renderer) {
@@ -32,8 +49,24 @@ Presenter::~Presenter() {
 }
 
 bool Presenter::Present(CanvasRenderer& canvas, const DrawList& before, const DrawList& now, const View& v) {
+  held_ = false;
   Rect area;
   if (!Damage(before, now, area) && !drawWhole_) return false;
+  // The window's first frame is not held: there is no frame before it to keep showing.
+  if (frames_ > 0 && AwaitsPicture(now, v)) {
+    const Uint64 t = SDL_GetTicks64();
+    if (waitingSince_ == 0) waitingSince_ = t;
+    if (!waitSpent_ && t - waitingSince_ < kPictureWaitMs) {
+      // What the window shows is older than `before`: the frame that ends the wait is drawn whole.
+      drawWhole_ = true;
+      held_ = true;
+      return false;
+    }
+    waitSpent_ = true;
+  } else {
+    waitingSince_ = 0;
+    waitSpent_ = false;
+  }
   SDL_Rect part = v.Pixels(area);
   // Edges rounded outwards, and a pixel more for filtering at a scaled picture's border.
   part.x -= 2;

@@ -3,7 +3,9 @@
 // only, in a texture that keeps what the window shows, then copied to the window whole: a
 // renderer's back buffer is not promised to keep its pixels past a present. Where it does keep
 // them (seen on the first few small changes by reading them back), small changes are drawn
-// straight into it and the texture goes.
+// straight into it and the texture goes. A frame that would show a picture still being decoded
+// on need is held back for a moment: the window keeps the frame before until the picture is in,
+// so a figure and the line that brings it appear together.
 #pragma once
 
 #include <SDL.h>
@@ -25,8 +27,10 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Presents `now` when it draws differently from `before` (or a whole frame is due); false
-  // when nothing was presented, the picture being still.
+  // when nothing was presented: the picture being still, or the frame held back (held()).
   bool Present(CanvasRenderer& canvas, const DrawList& before, const DrawList& now, const View& view);
+  // The last frame was not presented because it waited for a picture: it is not still.
+  bool held() const { return held_; }
   // Maps `window` once the first frame is drawn, just before it is presented: the window comes
   // up showing the game.
   void ShowWithFirstFrame(SDL_Window* window) { showWith_ = window; }
@@ -48,6 +52,9 @@ class Presenter {
   enum class Kept { Unknown, Yes, No } kept_ = Kept::Unknown;
   int keptSeen_ = 0;
   bool drawWhole_ = true;
+  bool held_ = false;
+  Uint64 waitingSince_ = 0;  // ticks of the first frame held for the pictures awaited now; 0: none
+  bool waitSpent_ = false;   // held as long as allowed: presented as they are until none is awaited
   std::uint64_t frames_ = 0;
   // GAME_FRAME_LOG names a file that gets a line per frame presented, for the benchmarks: the
   // wall-clock time (seconds since 1970), the count so far, the picture textures held, their

@@ -331,6 +331,49 @@ TEST_F(SdlCoveredTest, PicturesUnderAnOpaqueCoverGiveBackTheirTexturesAndAreBack
   EXPECT_FALSE(log->Contains("그림을 풀 수 없습니다"));
 }
 
+// A figure and the line that brings it on in the same frame reach the window together: frames
+// that would show the line without the figure still decoding are not presented.
+TEST_F(SdlIdleTest, AFrameWaitingForAPictureDecodedOnNeedIsPresentedWhenThePictureIsIn) {
+  WritePicture("figure.png", 1400, 1400, 0xFF3C8CDC);
+  auto handle = engine->assets().LoadPictureOnNeed("figure.png");
+  rt::Object* figure = nullptr;
+  rt::Object* line = nullptr;
+  Load([&](rt::Scene& s) {
+    Backdrop(s, rt::Color::Black());
+    figure = &Box(s.root(), "Figure", {-400, 0}, {400, 400});
+    figure->Add<rt::Image>();
+    figure->SetActive(false);
+    line = &Box(s.root(), "Line", {500, -300}, {300, 100});
+    Plain(*line, rt::Color::White());
+    line->SetActive(false);
+  });
+  ASSERT_TRUE(StepUntil([&] { return handle.IsDone(); }));
+  ASSERT_TRUE(handle.Succeeded());
+  Step(2);
+  const auto presentedAt = [&](const rt::sdl::CanvasImage& img, float cx, float cy) {
+    const int x = static_cast<int>((cx + rt::kCanvasWidth / 2) * static_cast<float>(img.width) / rt::kCanvasWidth);
+    const int y = static_cast<int>((rt::kCanvasHeight / 2 - cy) * static_cast<float>(img.height) / rt::kCanvasHeight);
+    return testing_support::ToRgb(img.At(x, y));
+  };
+  figure->Get<rt::Image>()->picture = handle.Result();
+  figure->SetActive(true);
+  line->SetActive(true);
+  std::uint64_t presented = platform->framesRendered();
+  bool figureShown = false;
+  for (int i = 0; i < 400 && !figureShown; ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (platform->framesRendered() == presented) continue;
+    presented = platform->framesRendered();
+    rt::sdl::CanvasImage img;
+    ASSERT_TRUE(platform->CapturePresented(img));
+    figureShown = Near(presentedAt(img, -400, 0), Rgb{60, 140, 220});
+    const bool lineShown = Near(presentedAt(img, 500, -300), Rgb{255, 255, 255});
+    ASSERT_EQ(figureShown, lineShown) << "frame " << i;
+  }
+  EXPECT_TRUE(figureShown);
+}
+
 TEST_F(SdlIdleTest, APictureOnNeedThatIsMissingOrBrokenIsLoggedAndLeavesItsPlaceEmpty) {
   std::ofstream(dir / "broken.png") << "not a picture";
   auto missing = engine->assets().LoadPictureOnNeed("nowhere.png");
