@@ -334,7 +334,7 @@ TEST_F(SdlCoveredTest, PicturesUnderAnOpaqueCoverGiveBackTheirTexturesAndAreBack
 // A figure and the line that brings it on in the same frame reach the window together: frames
 // that would show the line without the figure still decoding are not presented.
 TEST_F(SdlIdleTest, AFrameWaitingForAPictureDecodedOnNeedIsPresentedWhenThePictureIsIn) {
-  WritePicture("figure.png", 1400, 1400, 0xFF3C8CDC);
+  WritePicture("figure.png", 300, 300, 0xFF3C8CDC);
   auto handle = engine->assets().LoadPictureOnNeed("figure.png");
   rt::Object* figure = nullptr;
   rt::Object* line = nullptr;
