@@ -466,7 +466,7 @@ void CanvasRenderer::DrawText(const DrawItem& d, const View& view) {
                          gl.h};
       SDL_SetTextureColorMod(gl.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
       SDL_SetTextureAlphaMod(gl.texture, a);
-      SDL_RenderCopy(r_, gl.texture, nullptr, &dst);
+      SDL_RenderCopy(r_, gl.texture, &gl.src, &dst);
     }
   }
 }

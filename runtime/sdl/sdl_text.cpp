@@ -1,6 +1,7 @@
 #include "runtime/sdl/sdl_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/log.h"
@@ -106,10 +107,18 @@ const Glyph& GlyphCache::Get(SDL_Renderer* r, char32_t cp, int px, bool bold, st
   auto [it, made] = glyphs_.try_emplace(key);
   Glyph& g = it->second;
   g.lastUse = frame;
-  if (!made) return g;
+  if (!made) {
+    if (g.page >= 0) pages_[static_cast<std::size_t>(g.page)].lastUse = frame;
+    return g;
+  }
   TTF_Font* f = fonts_.Font(px, bold);
   if (!f || cp == U' ' || cp < 0x20) return g;
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return g;
+  SDL_Surface* s = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
+                       ? rendered
+                       : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (s != rendered) SDL_FreeSurface(rendered);
   if (!s) return g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv);
@@ -118,38 +127,140 @@ const Glyph& GlyphCache::Get(SDL_Renderer* r, char32_t cp, int px, bool bold, st
   g.ascent = TTF_FontAscent(f);
   g.w = s->w;
   g.h = s->h;
-  g.texture = NewTexture(r, s);
-  SDL_FreeSurface(s);
-  if (g.texture) {
-    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
-    bytes_ += GlyphBytes(g);
+  // On a page each glyph keeps a clear pixel all round, so filtering at its edge reads nothing of
+  // its neighbours.
+  SDL_Rect at{};
+  if (Place(r, g.w + 2, g.h + 2, frame, g.page, at)) {
+    Page& page = pages_[static_cast<std::size_t>(g.page)];
+    std::vector<Uint32> padded(static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h), 0);
+    for (int y = 0; y < g.h; ++y)
+      std::memcpy(&padded[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(at.w) + 1],
+                  static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                  static_cast<std::size_t>(g.w) * 4);
+    if (SDL_UpdateTexture(page.texture, &at, padded.data(), at.w * 4) == 0) {
+      g.texture = page.texture;
+      g.src = SDL_Rect{at.x + 1, at.y + 1, g.w, g.h};
+      page.keys.push_back(key);
+      page.lastUse = frame;
+    } else {
+      g.page = -1;
+    }
+  } else if (g.w + 2 > kPageSide || g.h + 2 > kPageSide) {
+    g.page = -1;
+    g.texture = NewTexture(r, s);
+    if (g.texture) {
+      SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+      g.src = SDL_Rect{0, 0, g.w, g.h};
+      ownBytes_ += GlyphBytes(g);
+    }
   }
+  SDL_FreeSurface(s);
   return g;
 }
 
+bool GlyphCache::PlaceOn(Page& p, int w, int h, SDL_Rect& at) {
+  // A shelf takes glyphs up to a quarter shorter than itself, so rows of one size stay packed.
+  for (Shelf& shelf : p.shelves)
+    if (h <= shelf.h && h * 5 >= shelf.h * 4 && shelf.x + w <= kPageSide) {
+      at = SDL_Rect{shelf.x, shelf.y, w, h};
+      shelf.x += w;
+      return true;
+    }
+  if (p.bottom + h > kPageSide) return false;
+  p.shelves.push_back(Shelf{p.bottom, h, w});
+  at = SDL_Rect{0, p.bottom, w, h};
+  p.bottom += h;
+  return true;
+}
+
+bool GlyphCache::Place(SDL_Renderer* r, int w, int h, std::uint64_t frame, int& page, SDL_Rect& at) {
+  if (w > kPageSide || h > kPageSide) return false;
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].texture && PlaceOn(pages_[i], w, h, at)) {
+      page = static_cast<int>(i);
+      return true;
+    }
+  // All pages full: a new one within the budget, else the page drawn from longest ago is emptied;
+  // one that this frame draws from never is (a screen full of text is never drawn with holes),
+  // so such a frame takes a page more, which Trim gives back once it is not drawn.
+  if (PageCount() >= PagesAllowed()) {
+    Page* oldest = nullptr;
+    for (Page& p : pages_)
+      if (p.texture && p.lastUse != frame && (!oldest || p.lastUse < oldest->lastUse)) oldest = &p;
+    if (oldest) {
+      EmptyPage(*oldest);
+      page = static_cast<int>(oldest - pages_.data());
+      return PlaceOn(*oldest, w, h, at);
+    }
+  }
+  page = NewPage(r);
+  return page >= 0 && PlaceOn(pages_[static_cast<std::size_t>(page)], w, h, at);
+}
+
+int GlyphCache::NewPage(SDL_Renderer* r) {
+  SDL_Texture* t = NewTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+  if (!t) return -1;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  auto slot = std::find_if(pages_.begin(), pages_.end(), [](const Page& p) { return !p.texture; });
+  if (slot == pages_.end()) slot = pages_.insert(pages_.end(), Page{});
+  *slot = Page{};
+  slot->texture = t;
+  return static_cast<int>(slot - pages_.begin());
+}
+
+void GlyphCache::EmptyPage(Page& p) {
+  for (const std::uint64_t key : p.keys) glyphs_.erase(key);
+  p.keys.clear();
+  p.shelves.clear();
+  p.bottom = 0;
+}
+
+std::size_t GlyphCache::PagesAllowed() const {
+  return std::max<std::size_t>(1, budget_ / (static_cast<std::size_t>(kPageSide) * kPageSide * 4));
+}
+
+std::size_t GlyphCache::PageCount() const {
+  return static_cast<std::size_t>(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture; }));
+}
+
+std::size_t GlyphCache::bytes() const {
+  return PageCount() * static_cast<std::size_t>(kPageSide) * kPageSide * 4 + ownBytes_;
+}
+
 void GlyphCache::Trim(std::uint64_t frame) {
-  if (bytes_ <= budget_) return;
+  // Pages beyond the budget that this frame did not draw from go, the oldest first.
+  while (PageCount() > PagesAllowed()) {
+    Page* oldest = nullptr;
+    for (Page& p : pages_)
+      if (p.texture && p.lastUse != frame && (!oldest || p.lastUse < oldest->lastUse)) oldest = &p;
+    if (!oldest) break;
+    EmptyPage(*oldest);
+    SDL_DestroyTexture(oldest->texture);
+    oldest->texture = nullptr;
+  }
+  // Glyphs too large for a page: the ones drawn longest ago, while they are over the budget.
+  if (ownBytes_ <= budget_) return;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge;  // last use, key
-  byAge.reserve(glyphs_.size());
   for (const auto& [key, g] : glyphs_)
-    if (g.lastUse != frame) byAge.emplace_back(g.lastUse, key);
+    if (g.page < 0 && g.texture && g.lastUse != frame) byAge.emplace_back(g.lastUse, key);
   std::sort(byAge.begin(), byAge.end());
   for (const auto& [used, key] : byAge) {
-    if (bytes_ <= budget_ * 3 / 4) break;  // some room, so the next new glyphs do not trim again
+    if (ownBytes_ <= budget_ * 3 / 4) break;
     auto it = glyphs_.find(key);
-    if (it->second.texture) {
-      bytes_ -= GlyphBytes(it->second);
-      SDL_DestroyTexture(it->second.texture);
-    }
+    ownBytes_ -= GlyphBytes(it->second);
+    SDL_DestroyTexture(it->second.texture);
     glyphs_.erase(it);
   }
 }
 
 void GlyphCache::Clear() {
   for (auto& [k, g] : glyphs_)
-    if (g.texture) SDL_DestroyTexture(g.texture);
+    if (g.page < 0 && g.texture) SDL_DestroyTexture(g.texture);
   glyphs_.clear();
-  bytes_ = 0;
+  for (Page& p : pages_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
+  pages_.clear();
+  ownBytes_ = 0;
 }
 
 }  // namespace rt::sdl

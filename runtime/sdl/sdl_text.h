@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/rich_text.h"
 
@@ -55,15 +56,20 @@ class TtfFonts : public FontMetrics {
 
 // One glyph rendered white at a pixel size; the renderer tints it with colour and alpha mods.
 struct Glyph {
-  SDL_Texture* texture = nullptr;  // null: nothing to draw (a space)
+  SDL_Texture* texture = nullptr;  // the page it is on (or its own texture); null: nothing to draw
+  SDL_Rect src{};                  // its pixels in that texture
   int w = 0, h = 0;
-  int originX = 0;  // pen position inside the texture
-  int ascent = 0;   // baseline inside the texture
+  int originX = 0;  // pen position inside the glyph's box
+  int ascent = 0;   // baseline inside the glyph's box
   std::uint64_t lastUse = 0;
+  int page = -1;    // the page's index; -1 for a glyph too large for a page, in a texture of its own
 };
 
-// Glyph textures per (code point, pixel size, bold), so a line that is being typed costs one
-// new small texture per new character, not a new picture of the whole box.
+// Glyphs per (code point, pixel size, bold), so a line that is being typed costs one new glyph
+// per new character, not a new picture of the whole box. They share a few page textures: text
+// drawn glyph by glyph from one texture leaves the driver's state as it is between the glyphs,
+// where a texture each made the driver keep a copy of its state for every glyph of the frame
+// (several megabytes a frame under a software GL).
 class GlyphCache {
  public:
   explicit GlyphCache(const TtfFonts& fonts) : fonts_(fonts) {}
@@ -77,18 +83,36 @@ class GlyphCache {
   void Trim(std::uint64_t frame);
   void Clear();
   std::size_t size() const { return glyphs_.size(); }
-  std::size_t bytes() const { return bytes_; }
-  // Bytes the glyph textures may take, their pixels (4 bytes each) and what each texture costs
-  // beside them (2 MB by default: some two hundred and fifty glyphs of the lines' size in a
-  // window of 1280x720; the first line's screen takes under 0.5 MB, the first minutes of a run
-  // about 1.5 MB). A story of several thousand distinct syllables at a few sizes would otherwise
-  // keep every one of them; a glyph let go costs one rasterising when it is drawn again.
+  std::size_t bytes() const;
+  // Bytes the glyph textures may take: whole pages of 512x512 pixels (1 MB each), and what a
+  // glyph too large for a page takes (2 MB by default: some two hundred and fifty glyphs of the
+  // lines' size in a window of 1280x720). A story of several thousand distinct syllables at a
+  // few sizes would otherwise keep every one of them; the page drawn from longest ago is
+  // emptied for new glyphs, and a glyph let go costs one rasterising when it is drawn again.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
+  static constexpr int kPageSide = 512;
 
  private:
+  struct Shelf {
+    int y = 0, h = 0, x = 0;  // a row of glyphs of about one height, filled from the left
+  };
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    std::vector<Shelf> shelves;
+    int bottom = 0;  // the first row no shelf holds
+    std::uint64_t lastUse = 0;
+    std::vector<std::uint64_t> keys;  // its glyphs
+  };
+  bool Place(SDL_Renderer* r, int w, int h, std::uint64_t frame, int& page, SDL_Rect& at);
+  static bool PlaceOn(Page& p, int w, int h, SDL_Rect& at);
+  int NewPage(SDL_Renderer* r);
+  void EmptyPage(Page& p);  // its glyphs go; the texture stays for new ones
+  std::size_t PagesAllowed() const;
+  std::size_t PageCount() const;
   const TtfFonts& fonts_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
-  std::size_t bytes_ = 0;
+  std::vector<Page> pages_;  // a slot without a texture is free
+  std::size_t ownBytes_ = 0;  // glyphs in textures of their own
   std::size_t budget_ = 2u << 20;
 };
 

@@ -435,18 +435,38 @@ TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs
     rt::sdl::TtfFonts fonts(GAME_FONT, GAME_FONT_BOLD);
     ASSERT_TRUE(fonts.ok());
     rt::sdl::GlyphCache cache(fonts);
-    constexpr std::size_t kBudget = 200 * 1024;
+    // One page: the glyphs of a frame may take a page more, never less than they need.
+    constexpr std::size_t kPage = std::size_t{rt::sdl::GlyphCache::kPageSide} * rt::sdl::GlyphCache::kPageSide * 4;
+    constexpr std::size_t kBudget = kPage;
     cache.SetBudget(kBudget);
     std::uint64_t frame = 0;
+    // A glyph's pixels, as drawn from wherever the cache keeps it.
+    const auto drawn = [&](const rt::sdl::Glyph& g) {
+      SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, g.w, g.h);
+      std::vector<std::uint32_t> px(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
+      SDL_SetRenderTarget(r, target);
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+      const SDL_Rect dst{0, 0, g.w, g.h};
+      SDL_RenderCopy(r, g.texture, &g.src, &dst);
+      SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), g.w * 4);
+      SDL_SetRenderTarget(r, nullptr);
+      SDL_DestroyTexture(target);
+      return px;
+    };
+    const auto first = drawn(cache.Get(r, U'힣', 48, false, frame));
+    ASSERT_FALSE(first.empty());
     // A story's worth of distinct syllables, forty a frame, as a long day of lines would bring.
     for (char32_t cp = U'가'; cp < U'가' + 2000; ++cp) {
       if ((cp - U'가') % 40 == 0) {
         cache.Trim(frame);
-        EXPECT_LE(cache.bytes(), kBudget + 40 * 64 * 64 * 4) << "one frame's glyphs over at most";
+        EXPECT_LE(cache.bytes(), kBudget + kPage) << "one frame's glyphs over at most";
         ++frame;
       }
       cache.Get(r, cp, 48, false, frame);
     }
+    // The first glyph's place went to others long ago: asked for again, it is itself.
+    EXPECT_EQ(drawn(cache.Get(r, U'힣', 48, false, frame)), first);
     // A frame bigger than the budget keeps all of its glyphs.
     ++frame;
     for (char32_t cp = U'나'; cp < U'나' + 300; ++cp) cache.Get(r, cp, 48, false, frame);
