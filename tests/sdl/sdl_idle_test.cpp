@@ -467,6 +467,11 @@ TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs
     }
     // The first glyph's place went to others long ago: asked for again, it is itself.
     EXPECT_EQ(drawn(cache.Get(r, U'힣', 48, false, frame)), first);
+    // A glyph larger than a page has a texture of its own, and draws.
+    const rt::sdl::Glyph& huge = cache.Get(r, U'힣', 700, false, frame);
+    EXPECT_EQ(huge.page, -1);
+    const auto hugePixels = drawn(huge);
+    EXPECT_TRUE(std::any_of(hugePixels.begin(), hugePixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }));
     // A frame bigger than the budget keeps all of its glyphs.
     ++frame;
     for (char32_t cp = U'나'; cp < U'나' + 300; ++cp) cache.Get(r, cp, 48, false, frame);
