@@ -184,10 +184,7 @@ bool GlyphCache::Place(SDL_Renderer* r, int w, int h, std::uint64_t frame, int& 
   // one that this frame draws from never is (a screen full of text is never drawn with holes),
   // so such a frame takes a page more, which Trim gives back once it is not drawn.
   if (PageCount() >= PagesAllowed()) {
-    Page* oldest = nullptr;
-    for (Page& p : pages_)
-      if (p.texture && p.lastUse != frame && (!oldest || p.lastUse < oldest->lastUse)) oldest = &p;
-    if (oldest) {
+    if (Page* oldest = OldestPageNotDrawnIn(frame)) {
       EmptyPage(*oldest);
       page = static_cast<int>(oldest - pages_.data());
       return PlaceOn(*oldest, w, h, at);
@@ -208,6 +205,13 @@ int GlyphCache::NewPage(SDL_Renderer* r) {
   return static_cast<int>(slot - pages_.begin());
 }
 
+GlyphCache::Page* GlyphCache::OldestPageNotDrawnIn(std::uint64_t frame) {
+  Page* oldest = nullptr;
+  for (Page& p : pages_)
+    if (p.texture && p.lastUse != frame && (!oldest || p.lastUse < oldest->lastUse)) oldest = &p;
+  return oldest;
+}
+
 void GlyphCache::EmptyPage(Page& p) {
   for (const std::uint64_t key : p.keys) glyphs_.erase(key);
   p.keys.clear();
@@ -216,7 +220,7 @@ void GlyphCache::EmptyPage(Page& p) {
 }
 
 std::size_t GlyphCache::PagesAllowed() const {
-  return std::max<std::size_t>(1, budget_ / (static_cast<std::size_t>(kPageSide) * kPageSide * 4));
+  return std::max<std::size_t>(1, budget_ / kPageBytes);
 }
 
 std::size_t GlyphCache::PageCount() const {
@@ -224,15 +228,13 @@ std::size_t GlyphCache::PageCount() const {
 }
 
 std::size_t GlyphCache::bytes() const {
-  return PageCount() * static_cast<std::size_t>(kPageSide) * kPageSide * 4 + ownBytes_;
+  return PageCount() * kPageBytes + ownBytes_;
 }
 
 void GlyphCache::Trim(std::uint64_t frame) {
   // Pages beyond the budget that this frame did not draw from go, the oldest first.
   while (PageCount() > PagesAllowed()) {
-    Page* oldest = nullptr;
-    for (Page& p : pages_)
-      if (p.texture && p.lastUse != frame && (!oldest || p.lastUse < oldest->lastUse)) oldest = &p;
+    Page* oldest = OldestPageNotDrawnIn(frame);
     if (!oldest) break;
     EmptyPage(*oldest);
     SDL_DestroyTexture(oldest->texture);

@@ -91,6 +91,7 @@ class GlyphCache {
   // emptied for new glyphs, and a glyph let go costs one rasterising when it is drawn again.
   void SetBudget(std::size_t bytes) { budget_ = bytes; }
   static constexpr int kPageSide = 512;
+  static constexpr std::size_t kPageBytes = std::size_t{kPageSide} * kPageSide * 4;
 
  private:
   struct Shelf {
@@ -107,6 +108,7 @@ class GlyphCache {
   static bool PlaceOn(Page& p, int w, int h, SDL_Rect& at);
   int NewPage(SDL_Renderer* r);
   void EmptyPage(Page& p);  // its glyphs go; the texture stays for new ones
+  Page* OldestPageNotDrawnIn(std::uint64_t frame);  // null when this frame draws from every page
   std::size_t PagesAllowed() const;
   std::size_t PageCount() const;
   const TtfFonts& fonts_;

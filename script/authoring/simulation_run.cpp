@@ -40,12 +40,8 @@ std::string_view EventOf(std::string_view line) {
 }
 
 bool Wanted(std::string_view event) {
-  for (std::string_view rest = TranscriptReader::kEvents; !rest.empty();) {
-    const std::size_t comma = std::min(rest.find(','), rest.size());
-    if (rest.substr(0, comma) == event) return true;
-    rest.remove_prefix(std::min(comma + 1, rest.size()));
-  }
-  return false;
+  return std::find(TranscriptReader::kEvents.begin(), TranscriptReader::kEvents.end(), event) !=
+         TranscriptReader::kEvents.end();
 }
 
 // The game writes each event as one flat object of strings, integers and booleans. Such a line

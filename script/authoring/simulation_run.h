@@ -2,6 +2,7 @@
 // game writes it, kept as the few facts the simulation report is made of.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,9 +50,8 @@ class TranscriptReader {
   // The run as read; `exitStatus` is the game's (0 for a normal end, -signal when killed).
   RunSummary Finish(int exitStatus);
 
-  // The transcript events the report is made of, as the game's --events takes them: the game
-  // need write no others.
-  static constexpr std::string_view kEvents = "scenario,day,stat,trait,log,end";
+  // The transcript events the report is made of: the game need write no others (--events).
+  static constexpr std::array<std::string_view, 6> kEvents{"scenario", "day", "stat", "trait", "log", "end"};
   // Debug-log lines that every ordinary day writes, which are not problems.
   static bool IsRoutineLogLine(std::string_view text);
   // The stat keys, in the order of the player's record.

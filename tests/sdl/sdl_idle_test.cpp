@@ -436,7 +436,7 @@ TEST_F(SdlIdleTest, TheGlyphCacheKeepsToItsBudgetButNeverDropsTheFramesOwnGlyphs
     ASSERT_TRUE(fonts.ok());
     rt::sdl::GlyphCache cache(fonts);
     // One page: the glyphs of a frame may take a page more, never less than they need.
-    constexpr std::size_t kPage = std::size_t{rt::sdl::GlyphCache::kPageSide} * rt::sdl::GlyphCache::kPageSide * 4;
+    constexpr std::size_t kPage = rt::sdl::GlyphCache::kPageBytes;
     constexpr std::size_t kBudget = kPage;
     cache.SetBudget(kBudget);
     std::uint64_t frame = 0;

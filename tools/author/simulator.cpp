@@ -113,8 +113,13 @@ bool Simulator::Play(SimulationReport& report) {
                                   std::to_string(static_cast<long long>(kMaxGameSeconds / o_.frameTime))};
     // The report reads a few kinds of event; transcripts kept for the writer hold them all.
     if (o_.transcripts.empty()) {
+      std::string events;
+      for (const std::string_view e : TranscriptReader::kEvents) {
+        if (!events.empty()) events += ',';
+        events += e;
+      }
       argv.push_back("--events");
-      argv.emplace_back(TranscriptReader::kEvents);
+      argv.push_back(std::move(events));
     }
     return argv;
   };
